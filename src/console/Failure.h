@@ -1,0 +1,20 @@
+#pragma once
+
+namespace tanvel {
+
+// A failure with one of the system's numeric codes. `where` names the operation that
+// raised it; the error screen shows it as the position suffix after the message.
+struct Failure {
+  int code;
+  const char* where = "";
+};
+
+// Ctrl+C or Ctrl+Break during a typed entry: the user abandons the program.
+struct Break {
+  const char* where = "";
+};
+
+// The message of a failure code; "Unprintable error" for a code not in the table.
+const char* failureMessage(int code);
+
+}  // namespace tanvel

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+// Pure conversions between single-precision numbers and the texts the screens,
+// the printer and the typed entries use. Texts are bytes of code page 437.
+namespace tanvel {
+
+// The plain number format without its trailing blank: the sign position (blank or
+// "-") and up to seven significant digits, in fixed or exponent form.
+std::string plainNumber(float value);
+
+// A value through a number display mask such as "####", "###.##" or "$$#####.##",
+// with the "%" forms for values that do not fit. Failure 5 for a mask without a
+// field or of 25 positions or more.
+std::string formatMask(std::string_view mask, float value);
+
+// A text through a text mask: a backslash, k blanks and a backslash (k + 2 wide).
+std::string formatTextMask(std::string_view mask, std::string_view text);
+
+// The nearest whole number, halves away from zero; failure 6 outside -32768..32767.
+int wholeNumber(float value);
+
+// The value of the number the text begins with, read as number entry reads it;
+// 0 when the text does not begin with a number. What follows the number is ignored.
+float numberValue(std::string_view text);
+
+// How number entry reads a whole typed line.
+struct NumberReading {
+  enum Status { ok, refused, overflow };
+  Status status = ok;
+  float value = 0;
+};
+NumberReading readNumber(std::string_view line);
+
+// How text entry reads a typed line: one item, or nothing when the line is refused.
+std::optional<std::string> readTextItem(std::string_view line);
+
+// The largest magnitude a single-precision number of this system holds, (2 - 2^-23) * 2^126.
+inline constexpr float largestSingle = 1.70141173e38f;
+
+}  // namespace tanvel

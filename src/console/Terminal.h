@@ -1,0 +1,73 @@
+#pragma once
+
+#include <string>
+
+#include "console/ScreenBuffer.h"
+
+namespace tanvel {
+
+struct Date {
+  int year;
+  int month;
+  int day;
+};
+
+enum class Sound {
+  beep,     // 800 Hz for about 0.22 seconds
+  refusal,  // the line editor's two tones, 1000 Hz then 500 Hz
+};
+
+// What the console needs of a real terminal. The console calls present() before
+// every key wait, pause and exit, so a backend can send only what changed.
+class Terminal {
+ public:
+  virtual ~Terminal() = default;
+
+  virtual void present(const ScreenBuffer& screen) = 0;
+
+  // The next key: one character (a code page 437 byte), or character 0 followed by
+  // the PC scan code for a key without a character. With wait false it returns the
+  // empty text at once when no key is waiting; with wait true it blocks without
+  // using the processor. Ctrl+C arrives as character 3.
+  virtual std::string readKey(bool wait) = 0;
+
+  virtual void sound(Sound sound) = 0;
+
+  // Sleeps; keys typed meanwhile are kept for later reads.
+  virtual void pause(int milliseconds) = 0;
+
+  virtual Date today() = 0;
+};
+
+// The printer: bytes as the program sends them (code page 437, CR LF line ends).
+class PrinterPort {
+ public:
+  virtual ~PrinterPort() = default;
+  virtual void send(const std::string& bytes) = 0;
+  // Ends the current job, if one was started; a failure shows here at the latest.
+  virtual void endJob() = 0;
+};
+
+// Key texts for the keys without a character: character 0 and the PC scan code.
+namespace keys {
+inline std::string scan(int code) { return std::string(1, '\0') + static_cast<char>(code); }
+inline std::string f(int n) { return scan(58 + n); }  // F1..F10 are 59..68
+inline const std::string home = scan(71), up = scan(72), pageUp = scan(73), left = scan(75),
+                         right = scan(77), end = scan(79), down = scan(80), pageDown = scan(81),
+                         insert = scan(82), del = scan(83), ctrlLeft = scan(115),
+                         ctrlRight = scan(116), ctrlEnd = scan(117), ctrlHome = scan(119);
+inline const std::string enter = "\r", esc = "\x1b", backspace = "\b", tab = "\t",
+                         ctrlBreak = "\x03";
+}  // namespace keys
+
+}  // namespace tanvel
+
+namespace tanvel {
+
+// The terminal went away (end of input, SIGHUP) or the program was told to end
+// (SIGTERM): the program closes its files, restores the terminal and exits.
+struct TerminalClosed {
+  int signal;
+};
+
+}  // namespace tanvel
