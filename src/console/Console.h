@@ -39,6 +39,10 @@ class Console {
   std::uint8_t attribute() const;
 
   void writeText(std::string_view text);
+  // A stored text (a name, a date, a service) written byte for byte: every byte shows
+  // as its glyph, control bytes too, so no stored byte can move the cursor or clear
+  // the screen. The line-fit rule applies as for writeText.
+  void writeData(std::string_view text);
   void writeNumber(float value);
   // (n modulo 80) blanks, no line-fit rule; n below 0 counts as 0.
   void writeSpaces(int n);
@@ -90,6 +94,7 @@ class Console {
  private:
   std::string nextKey(bool wait);
   void writeRaw(std::string_view text);  // characters and their control rules, no line-fit
+  void writeGlyphs(std::string_view text);
   void writeChar(std::uint8_t ch);
   void lineFit(std::size_t length);
   void drawKeyLine();

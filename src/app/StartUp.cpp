@@ -1,0 +1,60 @@
+#include "app/App.h"
+#include "presets/PresetsFile.h"
+
+namespace tanvel {
+namespace {
+
+// Rows 6 to 15; each line is followed by a line end.
+constexpr const char* notice[] = {
+    "        TANVEL comes with no warranty of any kind. Its authors accept no",
+    "   liability for any loss or damage that may follow from the use of this",
+    "   program or of the files it keeps; whoever relies on the records and",
+    "   reports it produces does so at their own risk.",
+    "",
+    "       TANVEL may be copied and given to others freely, and its files may",
+    "   be changed to suit the needs of its users, provided that no fee is",
+    "   charged for it and that this notice is kept with every copy.",
+    "",
+    "                               press any key ...",
+};
+
+constexpr const char* menuNames[] = {
+    "Return to main program",
+    "Test for services due",
+    "Calculate total cost for vehicle",
+    "Calculate cost for a specific calendar year",
+    "Sum of milage for any calendar year",
+    "Print log",
+    "Change 'tested service ' function keys",
+};
+
+}  // namespace
+
+Screen startUp(Session& session) {
+  Console& console = session.console;
+  console.clearScreen();
+  console.moveCursor(6, 1);
+  for (const char* line : notice) {
+    console.writeText(line);
+    console.endLine();
+  }
+  session.state.lastKey = console.waitKey();
+  for (std::size_t i = 0; i < session.state.menuItems.size(); ++i) {
+    session.state.menuItems[i] = menuNames[i];
+  }
+  loadPresets(console, session.presets);
+  session.state.reopenFlag = 0;
+  return Screen::mainScreen;
+}
+
+Screen quitProgram(Session& session) {
+  Console& console = session.console;
+  session.closeAllFiles();
+  console.clearScreen();
+  console.endLine();
+  console.showKeyLine(false);
+  console.present();
+  return Screen::quit;
+}
+
+}  // namespace tanvel

@@ -1,0 +1,459 @@
+#include "console/Console.h"
+
+#include <cstdio>
+
+namespace tanvel {
+namespace {
+
+constexpr std::size_t maxLine = 255;
+
+std::string repeat(std::uint8_t ch, int n) {
+  return std::string(static_cast<std::size_t>(n), static_cast<char>(ch));
+}
+
+bool isExtended(const std::string& key) { return key.size() == 2 && key[0] == '\0'; }
+
+}  // namespace
+
+Console::Console(Terminal& terminal, PrinterPort& printer)
+    : terminal_(terminal), printer_(printer) {}
+
+void Console::present() { terminal_.present(screen_); }
+
+std::uint8_t Console::attribute() const {
+  return static_cast<std::uint8_t>((foreground_ >= 16 ? 128 : 0) + 16 * (background_ % 8) +
+                                   foreground_ % 16);
+}
+
+// --- screen
+
+void Console::clearScreen() {
+  screen_.clear(attribute());
+  if (keyLineShown_) drawKeyLine();
+  screen_.setCursor(1, 1);
+}
+
+void Console::moveCursor(std::optional<int> row, std::optional<int> column) {
+  int r = row.value_or(screen_.cursorRow());
+  int c = column.value_or(screen_.cursorColumn());
+  int lastRow = keyLineShown_ ? ScreenBuffer::rows - 1 : ScreenBuffer::rows;
+  if (r < 1 || r > lastRow || c < 1 || c > ScreenBuffer::columns) {
+    throw Failure{5, "moveCursor"};
+  }
+  screen_.setCursor(r, c);
+}
+
+void Console::setColour(int foreground, std::optional<int> background) {
+  int b = background.value_or(background_);
+  if (foreground < 0 || foreground > 31 || b < 0 || b > 15) throw Failure{5, "setColour"};
+  foreground_ = foreground;
+  background_ = b;
+}
+
+void Console::writeChar(std::uint8_t ch) {
+  switch (ch) {
+    case 7:
+      beep();
+      return;
+    case 9:
+      do {
+        screen_.put(' ', attribute());
+      } while ((screen_.cursorColumn() - 1) % 8 != 0);
+      return;
+    case 10:
+    case 13:
+      endLine();
+      return;
+    case 12:
+      clearScreen();
+      return;
+    case 28: {
+      int r = screen_.cursorRow(), c = screen_.cursorColumn();
+      if (c < ScreenBuffer::columns) {
+        screen_.setCursor(r, c + 1);
+      } else if (r < ScreenBuffer::rows - 1) {
+        screen_.setCursor(r + 1, 1);
+      }
+      return;
+    }
+    case 29: {
+      int r = screen_.cursorRow(), c = screen_.cursorColumn();
+      if (c > 1) {
+        screen_.setCursor(r, c - 1);
+      } else if (r > 1) {
+        screen_.setCursor(r - 1, ScreenBuffer::columns);
+      }
+      return;
+    }
+    default:
+      screen_.put(ch, attribute());
+  }
+}
+
+void Console::writeRaw(std::string_view text) {
+  for (char ch : text) writeChar(static_cast<std::uint8_t>(ch));
+}
+
+void Console::lineFit(std::size_t length) {
+  int left = ScreenBuffer::columns + 1 - screen_.cursorColumn();
+  if (screen_.cursorColumn() != 1 && length > static_cast<std::size_t>(left)) endLine();
+}
+
+void Console::writeText(std::string_view text) {
+  if (text.empty()) return;
+  lineFit(text.size());
+  writeRaw(text);
+}
+
+void Console::writeGlyphs(std::string_view text) {
+  for (char ch : text) screen_.put(static_cast<std::uint8_t>(ch), attribute());
+}
+
+void Console::writeData(std::string_view text) {
+  if (text.empty()) return;
+  lineFit(text.size());
+  writeGlyphs(text);
+}
+
+void Console::writeNumber(float value) {
+  std::string text = plainNumber(value) + " ";
+  lineFit(text.size());
+  writeRaw(text);
+}
+
+void Console::writeSpaces(int n) { writeRaw(std::string(static_cast<std::size_t>(n < 0 ? 0 : n % 80), ' ')); }
+
+void Console::nextZone() {
+  int c = screen_.cursorColumn() - 1;
+  int s = 14 - c % 14;
+  if (s + 14 > ScreenBuffer::columns - c) {
+    endLine();
+  } else {
+    writeRaw(std::string(static_cast<std::size_t>(s), ' '));
+  }
+}
+
+void Console::endLine() { screen_.lineEnd(attribute()); }
+
+void Console::writeFormatted(std::string_view mask, float value) { writeRaw(formatMask(mask, value)); }
+
+void Console::writeFormatted(std::string_view mask, std::string_view text) {
+  writeGlyphs(formatTextMask(mask, text));
+}
+
+void Console::drawFrame() {
+  moveCursor(1, 1);
+  writeText("\xC9" + repeat(205, 78) + "\xBB");
+  endLine();
+  for (int r = 2; r <= 20; ++r) {
+    moveCursor(r, 1);
+    writeText("\xBA");
+    endLine();
+  }
+  for (int r = 2; r <= 20; ++r) {
+    moveCursor(r, 80);
+    writeText("\xBA");
+    endLine();
+  }
+  moveCursor(21, 1);
+  writeText("\xC8" + repeat(205, 78) + "\xBC");
+  endLine();
+}
+
+void Console::drawTitleBox() {
+  moveCursor(1, 1);
+  writeText("\xC9" + repeat(205, 78) + "\xBB");
+  endLine();
+  moveCursor(2, 1);
+  writeText("\xBA");
+  endLine();
+  moveCursor(2, 80);
+  writeText("\xBA");
+  endLine();
+  moveCursor(3, 1);
+  writeText("\xC8" + repeat(205, 78) + "\xBC");
+  endLine();
+}
+
+// --- function keys
+
+void Console::drawKeyLine() {
+  constexpr int row = ScreenBuffer::rows;
+  std::uint8_t normal = attribute();
+  screen_.fillRow(row, ' ', normal);
+  if (!keyLineShown_) return;
+  std::uint8_t reverse = background_ % 8 == 0 ? 112 : 7;
+  for (int k = 1; k <= 10; ++k) {
+    int column = 8 * k - 7;
+    screen_.cell(row, column) = Cell{static_cast<std::uint8_t>('0' + k % 10), normal};
+    const std::string& text = keyTexts_[static_cast<std::size_t>(k - 1)];
+    for (std::size_t i = 0; i < text.size() && i < 6; ++i) {
+      auto ch = static_cast<std::uint8_t>(text[i]);
+      screen_.cell(row, column + 1 + static_cast<int>(i)) = Cell{ch == 13 ? std::uint8_t{27} : ch, reverse};
+    }
+  }
+}
+
+void Console::showKeyLine(bool shown) {
+  if (shown == keyLineShown_) return;
+  keyLineShown_ = shown;
+  drawKeyLine();
+}
+
+void Console::bindKey(int key, std::string_view text) {
+  if (key < 1 || key > 10) throw Failure{5, "bindKey"};
+  keyTexts_[static_cast<std::size_t>(key - 1)] = std::string(text.substr(0, 15));
+  if (keyLineShown_) drawKeyLine();
+}
+
+// --- keyboard
+
+std::string Console::nextKey(bool wait) {
+  if (!keyQueue_.empty()) {
+    std::string key(1, keyQueue_.front());
+    keyQueue_.pop_front();
+    return key;
+  }
+  std::string key = terminal_.readKey(wait);
+  if (isExtended(key)) {
+    int code = static_cast<std::uint8_t>(key[1]);
+    if (code >= 59 && code <= 68) {
+      const std::string& text = keyTexts_[static_cast<std::size_t>(code - 59)];
+      if (!text.empty()) {
+        keyQueue_.insert(keyQueue_.end(), text.begin() + 1, text.end());
+        return text.substr(0, 1);
+      }
+    }
+  } else if (key == keys::ctrlBreak) {
+    keyQueue_.clear();
+  }
+  return key;
+}
+
+std::string Console::pollKey() {
+  present();
+  return nextKey(false);
+}
+
+std::string Console::waitKey() {
+  present();
+  return nextKey(true);
+}
+
+// The line editor: the line starts at the cursor, may run over row ends, and scrolls
+// rows 1 to 24 when it passes row 24.
+std::string Console::readLine() {
+  std::string line;
+  std::size_t pos = 0;
+  bool insert = false;
+  int startRow = screen_.cursorRow();
+  int startColumn = screen_.cursorColumn();
+  const std::uint8_t attr = attribute();
+  auto rowOf = [&](std::size_t i) {
+    return startRow + (startColumn - 1 + static_cast<int>(i)) / ScreenBuffer::columns;
+  };
+  auto columnOf = [&](std::size_t i) {
+    return (startColumn - 1 + static_cast<int>(i)) % ScreenBuffer::columns + 1;
+  };
+  auto draw = [&](std::size_t from, std::size_t oldLength) {
+    for (std::size_t i = from; i < std::max(line.size(), oldLength); ++i) {
+      std::uint8_t ch = i < line.size() ? static_cast<std::uint8_t>(line[i]) : ' ';
+      if (rowOf(i) >= 1 && rowOf(i) <= ScreenBuffer::rows - 1) {
+        screen_.cell(rowOf(i), columnOf(i)) = Cell{ch, attr};
+      }
+    }
+  };
+  auto refuse = [&] { terminal_.sound(Sound::refusal); };
+  auto type = [&](const std::string& chars) {
+    if (insert ? line.size() + chars.size() > maxLine
+               : std::max(line.size(), pos + chars.size()) > maxLine) {
+      refuse();
+      return;
+    }
+    std::size_t old = line.size();
+    if (insert) {
+      line.insert(pos, chars);
+    } else {
+      line.replace(pos, std::min(chars.size(), line.size() - pos), chars);
+    }
+    draw(pos, old);
+    pos += chars.size();
+  };
+  for (;;) {
+    std::size_t last = std::max(pos, line.empty() ? 0 : line.size() - 1);
+    if (rowOf(last) > ScreenBuffer::rows - 1) {
+      while (rowOf(last) > ScreenBuffer::rows - 1) {
+        screen_.scrollUp(attr);
+        --startRow;
+      }
+      draw(0, line.size());
+    }
+    screen_.setCursor(rowOf(pos), columnOf(pos));
+    screen_.setCursorShape(insert ? CursorShape::block : CursorShape::underline);
+    std::string key = waitKey();
+    if (key == keys::ctrlBreak) {
+      screen_.setCursorShape(CursorShape::hidden);
+      throw Break{};
+    }
+    if (key == keys::enter) break;
+    if (key == keys::backspace) {
+      if (pos > 0) {
+        std::size_t old = line.size();
+        line.erase(--pos, 1);
+        draw(pos, old);
+      }
+    } else if (key == keys::esc) {
+      std::size_t old = line.size();
+      line.clear();
+      pos = 0;
+      insert = false;
+      draw(0, old);
+    } else if (key == keys::tab) {
+      type(std::string(static_cast<std::size_t>(8 - (columnOf(pos) - 1) % 8), ' '));
+    } else if (!isExtended(key)) {
+      type(key);
+    } else if (key == keys::left) {
+      if (pos > 0) --pos;
+      insert = false;
+    } else if (key == keys::right) {
+      if (pos < line.size()) ++pos;
+      insert = false;
+    } else if (key == keys::end) {
+      pos = line.size();
+      insert = false;
+    } else if (key == keys::ctrlEnd) {
+      std::size_t old = line.size();
+      line.resize(pos);
+      draw(pos, old);
+      insert = false;
+    } else if (key == keys::insert) {
+      insert = !insert;
+    } else if (key == keys::del) {
+      if (pos < line.size()) {
+        std::size_t old = line.size();
+        line.erase(pos, 1);
+        draw(pos, old);
+      }
+    } else {
+      refuse();
+    }
+  }
+  screen_.setCursorShape(CursorShape::hidden);
+  screen_.setCursor(rowOf(pos), columnOf(pos));
+  endLine();
+  return line;
+}
+
+float Console::enterNumber(std::string_view prompt, bool questionMark) {
+  for (;;) {
+    writeRaw(prompt);
+    if (questionMark) writeRaw("? ");
+    NumberReading reading = readNumber(readLine());
+    if (reading.status == NumberReading::ok) return reading.value;
+    if (reading.status == NumberReading::overflow) {
+      writeRaw("Overflow");
+      endLine();
+    }
+    writeRaw("?Redo from start");
+    endLine();
+  }
+}
+
+std::string Console::enterText(std::string_view prompt, bool questionMark) {
+  for (;;) {
+    writeRaw(prompt);
+    if (questionMark) writeRaw("? ");
+    if (std::optional<std::string> item = readTextItem(readLine())) return *item;
+    writeRaw("?Redo from start");
+    endLine();
+  }
+}
+
+std::string Console::enterLine(std::string_view prompt) {
+  writeRaw(prompt);
+  return readLine();
+}
+
+// --- date, pauses, sound
+
+std::string Console::dateText() {
+  Date d = terminal_.today();
+  char buf[16];
+  std::snprintf(buf, sizeof buf, "%02d-%02d-%04d", d.month % 100, d.day % 100, d.year % 10000);
+  return buf;
+}
+
+void Console::shortPause() {
+  present();
+  terminal_.pause(shortPauseMs);
+}
+
+void Console::longPause() {
+  present();
+  terminal_.pause(longPauseMs);
+}
+
+void Console::beep() { terminal_.sound(Sound::beep); }
+
+// --- printer
+
+void Console::printerChars(std::string_view text) {
+  std::string out;
+  out.reserve(text.size() + 4);
+  for (char ch : text) {
+    out += ch;
+    if (ch == '\r') {
+      printerCount_ = 0;
+    } else if (static_cast<std::uint8_t>(ch) >= 32 && ++printerCount_ == 80) {
+      out += "\r\n";
+      printerCount_ = 0;
+    }
+  }
+  if (!out.empty()) printer_.send(out);
+}
+
+void Console::printerText(std::string_view text) {
+  if (text.empty()) return;
+  if (printerCount_ != 0 && text.size() > static_cast<std::size_t>(80 - printerCount_)) printerEndLine();
+  printerChars(text);
+}
+
+void Console::printerSpaces(int n) { printerChars(std::string(static_cast<std::size_t>(n < 0 ? 0 : n % 80), ' ')); }
+
+void Console::printerFormatted(std::string_view mask, float value) { printerChars(formatMask(mask, value)); }
+
+void Console::printerFormatted(std::string_view mask, std::string_view text) {
+  printerChars(formatTextMask(mask, text));
+}
+
+void Console::printerEndLine() { printerChars("\r\n"); }
+
+void Console::endPrintJob() {
+  printerCount_ = 0;
+  printer_.endJob();
+}
+
+// --- the end
+
+void Console::endReport(std::string_view where) {
+  if (!where.empty()) writeRaw(std::string(" in ") + std::string(where));
+  endLine();
+  endLine();
+  showKeyLine(false);
+  screen_.setCursorShape(CursorShape::hidden);
+  present();
+}
+
+void Console::fatalReport(int code, std::string_view where) {
+  endLine();
+  writeRaw(failureMessage(code));
+  endReport(where);
+}
+
+void Console::breakReport(std::string_view where) {
+  endLine();
+  writeRaw("*Break*");
+  endReport(where);
+}
+
+}  // namespace tanvel

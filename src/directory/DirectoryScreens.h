@@ -1,0 +1,23 @@
+#pragma once
+
+#include "app/Session.h"
+
+namespace tanvel {
+
+// The main screen and the log selection.
+Screen showMainScreen(Session& session);
+Screen promptLogNumber(Session& session);
+// The prompt alone, written again over the old one.
+Screen askLogNumber(Session& session);
+// Reads the selected log's slot and enters the log view, or shows the no-log message.
+Screen enterSelectedLog(Session& session);
+// Writes today's date into the selected log's last-entry field; nothing else changes.
+void stampLastEntry(Session& session);
+
+// Log maintenance, started from the main screen and ending in it.
+Screen addLogs(Session& session);
+Screen initializeLogs(Session& session);
+Screen eraseDirectory(Session& session);
+Screen deleteLog(Session& session);
+
+}  // namespace tanvel

@@ -1,0 +1,33 @@
+#include <cstdio>
+#include <memory>
+
+#include "app/App.h"
+#include "platform/SpoolerPrinter.h"
+#include "platform/tty/TtyTerminal.h"
+
+int main(int argc, char**) {
+  using namespace tanvel;
+  if (argc > 1) {
+    std::fprintf(stderr, "tanvel takes no arguments; it works on the data files of the current directory\n");
+    return exitNoTerminal;
+  }
+  std::unique_ptr<TtyTerminal> terminal;
+  try {
+    terminal = std::make_unique<TtyTerminal>(0, 1);
+  } catch (const TerminalUnavailable& unavailable) {
+    std::fprintf(stderr, "tanvel: %s\n", unavailable.message.c_str());
+    return exitNoTerminal;
+  }
+  SpoolerPrinter printer;
+  Console console(*terminal, printer);
+  Session session(console);
+  int status = exitQuit;
+  try {
+    status = runProgram(session);
+  } catch (const TerminalClosed& closed) {
+    status = 128 + closed.signal;
+  }
+  session.closeAllFiles();
+  terminal->restore();
+  return status;
+}

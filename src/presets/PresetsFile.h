@@ -1,0 +1,27 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "presets/PresetTable.h"
+
+namespace tanvel {
+
+class Console;
+
+inline constexpr const char* presetsFileName = "tanstrg.dat";
+
+// The ten items at the start of a presets file's contents; failure 62 when the
+// contents end before the tenth item has begun.
+PresetTable parsePresets(std::string_view contents);
+
+// The file as it is saved: each entry between double quotes, then CR LF.
+std::string presetsFileContents(const PresetTable& table);
+
+// Reads tanstrg.dat into the table and binds F1 to F10 (failure 53 when it is missing).
+void loadPresets(Console& console, PresetTable& table);
+
+// Replaces tanstrg.dat with the ten entries; a failed save leaves the old file whole.
+void savePresets(const PresetTable& table);
+
+}  // namespace tanvel

@@ -1,0 +1,7 @@
+#include "presets/PresetsUtility.h"
+
+namespace tanvel {
+
+Screen runPresetsUtility(Session&) { return Screen::utilitiesMenu; }
+
+}  // namespace tanvel

@@ -1,0 +1,10 @@
+#pragma once
+
+#include "app/Session.h"
+
+namespace tanvel {
+
+// Changes the preset service names one at a time until 0 is entered.
+Screen runPresetsUtility(Session& session);
+
+}  // namespace tanvel

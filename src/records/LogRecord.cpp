@@ -1,0 +1,22 @@
+#include "records/LogRecord.h"
+
+namespace tanvel {
+
+float LogRecord::number(std::size_t offset) const {
+  PackedSingle packed;
+  for (std::size_t i = 0; i < 4; ++i) packed[i] = static_cast<std::uint8_t>(bytes[offset + i]);
+  return packedToSingle(packed);
+}
+
+void LogRecord::setNumber(std::size_t offset, float value) {
+  PackedSingle packed = singleToPacked(value);
+  for (std::size_t i = 0; i < 4; ++i) bytes[offset + i] = static_cast<char>(packed[i]);
+  bytes[offset + 4] = ' ';
+  bytes[offset + 5] = ' ';
+}
+
+void LogRecord::setText(std::size_t offset, std::size_t width, std::string_view text) {
+  for (std::size_t i = 0; i < width; ++i) bytes[offset + i] = i < text.size() ? text[i] : ' ';
+}
+
+}  // namespace tanvel

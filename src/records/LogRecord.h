@@ -1,0 +1,36 @@
+#pragma once
+
+#include <array>
+#include <string_view>
+
+#include "records/PackedSingle.h"
+
+namespace tanvel {
+
+// One 128-byte record of a log. Bytes 67 to 127 are never given a value and travel
+// back to the file exactly as they were read.
+struct LogRecord {
+  static constexpr std::size_t size = 128;
+  static constexpr std::size_t mileageOffset = 0, dateOffset = 6, serviceOffset = 14, costOffset = 61;
+  static constexpr std::size_t dateWidth = 8, serviceWidth = 47;
+
+  std::array<char, size> bytes{};
+
+  float mileage() const { return number(mileageOffset); }
+  float cost() const { return number(costOffset); }
+  std::string_view date() const { return {bytes.data() + dateOffset, dateWidth}; }
+  std::string_view service() const { return {bytes.data() + serviceOffset, serviceWidth}; }
+
+  void setMileage(float value) { setNumber(mileageOffset, value); }
+  void setCost(float value) { setNumber(costOffset, value); }
+  void setDate(std::string_view text) { setText(dateOffset, dateWidth, text); }
+  void setService(std::string_view text) { setText(serviceOffset, serviceWidth, text); }
+
+ private:
+  float number(std::size_t offset) const;
+  void setNumber(std::size_t offset, float value);  // the packed number and two blanks
+  void setText(std::size_t offset, std::size_t width, std::string_view text);
+};
+static_assert(sizeof(LogRecord) == LogRecord::size, "records are read straight into memory");
+
+}  // namespace tanvel

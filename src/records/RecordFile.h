@@ -1,0 +1,38 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/Files.h"
+#include "records/LogRecord.h"
+
+namespace tanvel {
+
+// The record file name of a log, built from the decimal digits of its directory
+// number field alone ("TNVL" + digits + ".DAT"), so a damaged field can never name
+// a file outside this form.
+std::string recordFileName(std::string_view numberField);
+
+// A log's records TNVL<n>.DAT: record k at byte (k - 1) * 128, no header.
+class RecordFile {
+ public:
+  // Opens the log's record file, creating it empty when it does not exist.
+  void open(std::string_view numberField);
+  void close() { file_.close(); }
+  bool isOpen() const { return file_.isOpen(); }
+
+  // k is rounded to a whole number: 0 fails with 63, a negative one with 5, one
+  // beyond -32768..32767 with 6. Past the end of the file a record is zero bytes.
+  LogRecord readRecord(float k) const;
+  void writeRecord(float k, const LogRecord& record);
+
+  // Records first, first + 1, ... up to count of them, read in one go (first >= 1);
+  // for scans that walk the whole log.
+  std::vector<LogRecord> readRecords(int first, int count) const;
+
+ private:
+  BlockFile file_;
+};
+
+}  // namespace tanvel

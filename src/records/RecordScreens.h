@@ -1,0 +1,16 @@
+#pragma once
+
+#include "app/Session.h"
+
+namespace tanvel {
+
+// The log view: fifteen records a page.
+Screen runLogView(Session& session);
+Screen showLogPage(Session& session);
+Screen resumeLogView(Session& session);
+
+// Record entry and editing, below the page.
+Screen addRecord(Session& session);
+Screen editRecords(Session& session);
+
+}  // namespace tanvel

@@ -1,0 +1,7 @@
+#include "reports/ReportScreens.h"
+
+namespace tanvel {
+
+Screen runPrintLog(Session&) { return Screen::utilitiesMenu; }
+
+}  // namespace tanvel

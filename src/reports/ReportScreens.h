@@ -1,0 +1,14 @@
+#pragma once
+
+#include "app/Session.h"
+
+namespace tanvel {
+
+Screen runUtilitiesMenu(Session& session);
+Screen runServicesDueTest(Session& session);
+Screen runTotalCost(Session& session);
+Screen runYearCost(Session& session);
+Screen runYearMileage(Session& session);
+Screen runPrintLog(Session& session);
+
+}  // namespace tanvel

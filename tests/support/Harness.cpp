@@ -1,0 +1,150 @@
+#include "support/Harness.h"
+
+#include <dirent.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+#include "records/LogRecord.h"
+
+namespace tanvel::test {
+
+TempFolder::TempFolder() {
+  char cwd[4096];
+  if (!::getcwd(cwd, sizeof cwd)) throw std::runtime_error("getcwd");
+  previous_ = cwd;
+  std::string pattern = (std::filesystem::temp_directory_path() / "tanvel-test-XXXXXX").string();
+  if (!::mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp");
+  path_ = pattern;
+  if (::chdir(path_.c_str()) != 0) throw std::runtime_error("chdir");
+}
+
+TempFolder::~TempFolder() {
+  if (::chdir(previous_.c_str()) != 0) return;
+  std::error_code ignored;
+  std::filesystem::remove_all(path_, ignored);
+}
+
+void TempFolder::write(const std::string& name, std::string_view bytes) const {
+  std::ofstream out(path_ + "/" + name, std::ios::binary | std::ios::trunc);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+std::string TempFolder::read(const std::string& name) const {
+  std::ifstream in(path_ + "/" + name, std::ios::binary);
+  std::ostringstream out;
+  out << in.rdbuf();
+  return out.str();
+}
+
+bool TempFolder::exists(const std::string& name) const {
+  return std::filesystem::exists(path_ + "/" + name);
+}
+
+std::vector<std::string> TempFolder::names() const {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(path_)) {
+    names.push_back(entry.path().filename().string());
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+std::string presetsFile(const std::array<std::string, 10>& entries) {
+  std::string out;
+  for (const std::string& entry : entries) out += "\"" + entry + "\"\r\n";
+  return out;
+}
+
+std::string emptyPresetsFile() { return presetsFile({}); }
+
+namespace {
+std::string field(std::string_view text, std::size_t width) {
+  std::string out(text.substr(0, width));
+  out.resize(width, ' ');
+  return out;
+}
+}  // namespace
+
+std::string slotBytes(int n, std::string_view name, std::string_view lastEntry) {
+  std::string number = std::to_string(n);
+  return field(number.size() < 3 ? " " + number : number, 3) + field(name, 55) + field(lastEntry, 10);
+}
+
+std::string directoryFile(const std::vector<std::string>& slots) {
+  std::string out;
+  for (const std::string& slot : slots) out += slot;
+  out.resize((out.size() + 127) / 128 * 128, '\0');
+  return out;
+}
+
+std::string recordBytes(float mileage, std::string_view date, std::string_view service, float cost) {
+  LogRecord record;
+  record.setMileage(mileage);
+  record.setDate(date);
+  record.setService(service);
+  record.setCost(cost);
+  return std::string(record.bytes.data(), record.bytes.size());
+}
+
+int AppRun::run() {
+  try {
+    status = runProgram(session);
+  } catch (const ScriptEnded&) {
+    scriptEnded = true;
+    status = -1;
+  }
+  return status;
+}
+
+namespace {
+// What a row looks like in a test report: printable ASCII as itself, the glyphs the
+// screens use as their usual look-alikes, anything else as a middle dot.
+std::string readable(std::uint8_t ch) {
+  if (ch >= 32 && ch < 127) return std::string(1, static_cast<char>(ch));
+  switch (ch) {
+    case 0: return " ";
+    case 201: return "╔";
+    case 205: return "═";
+    case 187: return "╗";
+    case 186: return "║";
+    case 200: return "╚";
+    case 188: return "╝";
+    case 204: return "╠";
+    case 185: return "╣";
+    case 22: return "▬";
+    case 24: return "↑";
+    case 27: return "←";
+    case 251: return "√";
+    default: return "·";
+  }
+}
+}  // namespace
+
+std::string AppRun::snapshot() const {
+  std::ostringstream out;
+  const ScreenBuffer& s = screen();
+  out << "cursor at row " << s.cursorRow() << ", column " << s.cursorColumn() << "\n";
+  for (int r = 1; r <= ScreenBuffer::rows; ++r) {
+    out << (r < 10 ? "0" : "") << r << "|";
+    std::string marks;
+    bool any = false;
+    for (int c = 1; c <= ScreenBuffer::columns; ++c) {
+      out << readable(s.cell(r, c).ch);
+      std::uint8_t a = s.cell(r, c).attr;
+      char mark = a == 7 ? ' ' : a == 112 ? 'r' : a == 135 ? 'b' : '?';
+      any = any || mark != ' ';
+      marks += (r == s.cursorRow() && c == s.cursorColumn()) ? '^' : mark;
+    }
+    out << "|\n";
+    if (any || r == s.cursorRow()) out << "  |" << marks << "|  (^ cursor, r reverse, b blink, ? other)\n";
+  }
+  return out.str();
+}
+
+}  // namespace tanvel::test

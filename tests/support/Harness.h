@@ -1,0 +1,77 @@
+#pragma once
+
+#include <array>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "app/App.h"
+#include "support/ScriptedTerminal.h"
+
+namespace tanvel::test {
+
+// A fresh data folder that is the current directory while it lives.
+class TempFolder {
+ public:
+  TempFolder();
+  ~TempFolder();
+  TempFolder(const TempFolder&) = delete;
+  TempFolder& operator=(const TempFolder&) = delete;
+
+  const std::string& path() const { return path_; }
+  void write(const std::string& name, std::string_view bytes) const;
+  std::string read(const std::string& name) const;
+  bool exists(const std::string& name) const;
+  std::vector<std::string> names() const;  // sorted
+
+ private:
+  std::string path_;
+  std::string previous_;
+};
+
+// The presets file of ten entries, each between double quotes with CR LF.
+std::string presetsFile(const std::array<std::string, 10>& entries);
+// Ten empty presets: the smallest file the program starts with.
+std::string emptyPresetsFile();
+
+// A 68-byte directory slot: number field, name and last-entry field, each filled out
+// with blanks.
+std::string slotBytes(int n, std::string_view name, std::string_view lastEntry);
+// A directory file holding the given slots from slot 1 on, padded with zeros to a
+// multiple of 128 as the program writes it.
+std::string directoryFile(const std::vector<std::string>& slots);
+
+// A 128-byte record as the program writes it (bytes 67 to 127 zero).
+std::string recordBytes(float mileage, std::string_view date, std::string_view service, float cost);
+
+// The program on a scripted terminal and an in-memory printer.
+struct AppRun {
+  ScriptedTerminal terminal;
+  MemoryPrinter printer;
+  Console console{terminal, printer};
+  Session session{console};
+  int status = -1;
+  bool scriptEnded = false;
+
+  // Runs the program until it ends or the script runs out; returns the exit status,
+  // or -1 when the script ran out.
+  int run();
+  // Runs one step of the screen loop.
+  Screen step(Screen screen) { return tanvel::step(session, screen); }
+
+  const ScreenBuffer& screen() const { return console.screen(); }
+  std::string row(int r) const { return screen().rowText(r); }
+  // A row's text from a column on, `length` characters.
+  std::string text(int r, int column, int length) const {
+    return row(r).substr(static_cast<std::size_t>(column - 1), static_cast<std::size_t>(length));
+  }
+  std::uint8_t attr(int r, int column) const { return screen().cell(r, column).attr; }
+  // All 25 rows, numbered, untrimmed, with the cursor and the attributes that are not
+  // normal marked under their rows; for readable failure messages.
+  std::string snapshot() const;
+};
+
+// The keys that pass the start-up notice and reach the main screen.
+inline constexpr std::string_view passNotice = " ";
+
+}  // namespace tanvel::test

@@ -1,0 +1,49 @@
+#include "support/ScriptedTerminal.h"
+
+#include "console/Failure.h"
+
+namespace tanvel::test {
+
+ScriptedTerminal& ScriptedTerminal::type(std::string_view text) {
+  for (char c : text) keys.emplace_back(1, c);
+  return *this;
+}
+
+ScriptedTerminal& ScriptedTerminal::press(const std::string& key) {
+  keys.push_back(key);
+  return *this;
+}
+
+ScriptedTerminal& ScriptedTerminal::idle() {
+  keys.emplace_back();
+  return *this;
+}
+
+std::string ScriptedTerminal::readKey(bool wait) {
+  while (!keys.empty()) {
+    std::string key = keys.front();
+    keys.pop_front();
+    if (!key.empty()) return key;
+    if (!wait) return key;
+  }
+  if (!wait) return {};
+  throw ScriptEnded{};
+}
+
+void MemoryPrinter::send(const std::string& bytes) {
+  if (failWith != 0) throw Failure{failWith, "printer"};
+  current += bytes;
+}
+
+void MemoryPrinter::endJob() {
+  if (!current.empty()) jobs.push_back(current);
+  current.clear();
+}
+
+std::string MemoryPrinter::all() const {
+  std::string out;
+  for (const std::string& job : jobs) out += job;
+  return out + current;
+}
+
+}  // namespace tanvel::test

@@ -1,0 +1,54 @@
+#pragma once
+
+#include <deque>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "console/Terminal.h"
+
+namespace tanvel::test {
+
+// Thrown when a screen waits for a key after the script has run out, so a test that
+// forgot a key ends instead of hanging.
+struct ScriptEnded {};
+
+// A terminal whose keys come from a script. The screen is read from the console's
+// model directly; pauses take no time; the date is fixed.
+class ScriptedTerminal final : public Terminal {
+ public:
+  // Keys still to come; an empty entry means "no key waiting" at that poll.
+  std::deque<std::string> keys;
+  std::vector<Sound> sounds;
+  std::vector<int> pauses;
+  int presents = 0;
+  Date date{1985, 3, 7};
+
+  // Each character of the text as one key.
+  ScriptedTerminal& type(std::string_view text);
+  // One key text (a character, or character 0 and a scan code, e.g. keys::f(1)).
+  ScriptedTerminal& press(const std::string& key);
+  // Nothing waiting at the next poll (wait-for-key calls skip it).
+  ScriptedTerminal& idle();
+
+  void present(const ScreenBuffer&) override { ++presents; }
+  std::string readKey(bool wait) override;
+  void sound(Sound s) override { sounds.push_back(s); }
+  void pause(int milliseconds) override { pauses.push_back(milliseconds); }
+  Date today() override { return date; }
+};
+
+// A printer that keeps what it was sent, one string per job.
+class MemoryPrinter final : public PrinterPort {
+ public:
+  std::string current;             // the job being printed
+  std::vector<std::string> jobs;   // finished jobs
+  int failWith = 0;                // a failure code to raise on the next send
+
+  void send(const std::string& bytes) override;
+  void endJob() override;
+  // Everything sent, finished jobs and the current one.
+  std::string all() const;
+};
+
+}  // namespace tanvel::test
