@@ -60,7 +60,14 @@ struct AppRun {
   Screen step(Screen screen) { return tanvel::step(session, screen); }
 
   const ScreenBuffer& screen() const { return console.screen(); }
-  std::string row(int r) const { return screen().rowText(r); }
+  // A row as it shows: a zero byte is a blank cell.
+  std::string row(int r) const {
+    std::string text = screen().rowText(r);
+    for (char& c : text) c = c == '\0' ? ' ' : c;
+    return text;
+  }
+  // A row's bytes as the model holds them.
+  std::string bytes(int r) const { return screen().rowText(r); }
   // A row's text from a column on, `length` characters.
   std::string text(int r, int column, int length) const {
     return row(r).substr(static_cast<std::size_t>(column - 1), static_cast<std::size_t>(length));

@@ -22,6 +22,8 @@ class ScriptedTerminal final : public Terminal {
   std::vector<Sound> sounds;
   std::vector<int> pauses;
   int presents = 0;
+  ScreenBuffer presented;                  // the screen as last presented
+  std::vector<ScreenBuffer> pauseScreens;  // the screen as each pause showed it
   Date date{1985, 3, 7};
 
   // Each character of the text as one key.
@@ -31,10 +33,16 @@ class ScriptedTerminal final : public Terminal {
   // Nothing waiting at the next poll (wait-for-key calls skip it).
   ScriptedTerminal& idle();
 
-  void present(const ScreenBuffer&) override { ++presents; }
+  void present(const ScreenBuffer& screen) override {
+    presented = screen;
+    ++presents;
+  }
   std::string readKey(bool wait) override;
   void sound(Sound s) override { sounds.push_back(s); }
-  void pause(int milliseconds) override { pauses.push_back(milliseconds); }
+  void pause(int milliseconds) override {
+    pauses.push_back(milliseconds);
+    pauseScreens.push_back(presented);
+  }
   Date today() override { return date; }
 };
 
