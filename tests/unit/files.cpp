@@ -1,0 +1,166 @@
+#include "platform/Files.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+
+#include "directory/DirectoryFile.h"
+#include "platform/Sys.h"
+#include "support/Expect.h"
+#include "support/Harness.h"
+
+namespace tanvel {
+namespace {
+
+using test::TempFolder;
+
+// Makes one system call fail with an errno value until the test ends.
+class FailingCall {
+ public:
+  FailingCall() = default;
+  ~FailingCall() { sys::calls() = sys::realCalls(); }
+  static inline int error = 0;
+  static ssize_t pwriteFails(int, const void*, size_t, off_t) { return errno = error, -1; }
+  static ssize_t preadFails(int, void*, size_t, off_t) { return errno = error, -1; }
+  static int openFails(const char*, int, mode_t) { return errno = error, -1; }
+  static int unlinkFails(const char*) { return errno = error, -1; }
+};
+
+TEST(Files, ErrnoMapsToFailureCodes) {
+  struct Case {
+    int error, code;
+  } cases[] = {{ENOENT, 53}, {ENOSPC, 61}, {EDQUOT, 61}, {EROFS, 70}, {EACCES, 70}, {EPERM, 70},
+               {EIO, 72},    {EMFILE, 67}, {ENFILE, 67}, {ENAMETOOLONG, 64}, {EISDIR, 64},
+               {ENXIO, 71},  {EINVAL, 57}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.error);
+    EXPECT_EQ(failureCodeForErrno(c.error), c.code);
+  }
+}
+
+TEST(Files, NamesAreFoundWithoutRegardToCaseExactNameFirst) {
+  TempFolder folder;
+  EXPECT_EQ(resolveName("TANLIST.DAT"), "TANLIST.DAT");
+  folder.write("tanlist.dat", "x");
+  EXPECT_EQ(resolveName("TANLIST.DAT"), "tanlist.dat");
+  folder.write("TANLIST.DAT", "y");
+  EXPECT_EQ(resolveName("TANLIST.DAT"), "TANLIST.DAT");
+  EXPECT_EQ(resolveName("Tanlist.Dat"), "TANLIST.DAT");  // sorted: upper case first
+}
+
+TEST(Files, PatternMatchesExactlyOneCharacterForTheQuestionMark) {
+  TempFolder folder;
+  for (const char* name : {"TNVL1.DAT", "tnvl2.dat", "TNVL10.DAT", "TNVL.DAT", "TNVLx.DAT", "TNVL1.DATA", "XTNVL1.DAT"}) {
+    folder.write(name, "");
+  }
+  EXPECT_EQ(namesMatching("TNVL?.DAT"), (std::vector<std::string>{"TNVL1.DAT", "TNVLx.DAT", "tnvl2.dat"}));
+  deleteMatching("TNVL?.DAT", "test");
+  EXPECT_EQ(folder.names(), (std::vector<std::string>{"TNVL.DAT", "TNVL1.DATA", "TNVL10.DAT", "XTNVL1.DAT"}));
+  EXPECT_FAILURE(53, deleteMatching("TNVL?.DAT", "test"));
+  deleteFile("tnvl10.dat", "test");
+  EXPECT_FALSE(folder.exists("TNVL10.DAT"));
+  EXPECT_FAILURE(53, deleteFile("TNVL10.DAT", "test"));
+  FailingCall failing;
+  FailingCall::error = EACCES;
+  sys::calls().unlink = FailingCall::unlinkFails;
+  EXPECT_FAILURE(70, deleteFile("TNVL.DAT", "test"));
+}
+
+TEST(Files, BlockFileReadsZeroPastTheEndAndWritesWhole) {
+  TempFolder folder;
+  folder.write("R.DAT", std::string(200, 'a'));  // not a multiple of 128
+  BlockFile file;
+  file.open("r.dat", "test");
+  EXPECT_EQ(file.name(), "R.DAT");
+  std::uint8_t buf[128];
+  file.read(128, buf, 128, "test");
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(buf), 72), std::string(72, 'a'));
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(buf) + 72, 56), std::string(56, '\0'));
+  file.read(1 << 20, buf, 128, "test");
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(buf), 128), std::string(128, '\0'));
+  std::uint8_t block[128];
+  std::fill(std::begin(block), std::end(block), 'b');
+  file.write(3 * 128, block, 128, "test");
+  file.close();
+  EXPECT_EQ(folder.read("R.DAT"), std::string(200, 'a') + std::string(184, '\0') + std::string(128, 'b'));
+  BlockFile created;
+  created.open("NEW.DAT", "test");
+  EXPECT_TRUE(folder.exists("NEW.DAT"));
+  EXPECT_EQ(folder.read("NEW.DAT"), "");
+}
+
+TEST(Files, BlockFileFailuresCarryTheirCodes) {
+  TempFolder folder;
+  BlockFile file;
+  file.open("F.DAT", "test");
+  std::uint8_t buf[128] = {};
+  FailingCall failing;
+  FailingCall::error = ENOSPC;
+  sys::calls().pwrite = FailingCall::pwriteFails;
+  EXPECT_FAILURE(61, file.write(0, buf, 128, "test"));
+  FailingCall::error = EROFS;
+  EXPECT_FAILURE(70, file.write(0, buf, 128, "test"));
+  FailingCall::error = EIO;
+  sys::calls().pread = FailingCall::preadFails;
+  EXPECT_FAILURE(72, file.read(0, buf, 128, "test"));
+  FailingCall::error = EACCES;
+  sys::calls().open = FailingCall::openFails;
+  BlockFile other;
+  EXPECT_FAILURE(70, other.open("G.DAT", "test"));
+  EXPECT_FALSE(other.isOpen());
+  file.close();
+  EXPECT_FAILURE(52, file.read(0, buf, 128, "test"));
+}
+
+TEST(Files, ReplaceFileReplacesTheFileFoundWithoutRegardToCase) {
+  TempFolder folder;
+  folder.write("TANSTRG.DAT", "old");
+  replaceFile("tanstrg.dat", "new", "test");
+  EXPECT_EQ(folder.names(), std::vector<std::string>{"TANSTRG.DAT"});
+  EXPECT_EQ(folder.read("TANSTRG.DAT"), "new");
+  EXPECT_FAILURE(53, readWholeFile("missing.dat", "test"));
+  EXPECT_EQ(readWholeFile("Tanstrg.Dat", "test"), "new");
+}
+
+// ---- the directory file's slots in 128-byte blocks
+
+TEST(DirectoryFileTest, SlotsAreWrittenInWholeBlocksAndReadZeroPastTheEnd) {
+  TempFolder folder;
+  DirectoryFile directory;
+  directory.open();
+  EXPECT_TRUE(folder.exists("TANLIST.DAT"));
+  directory.readSlot(3);
+  EXPECT_EQ(std::string(directory.currentEntry.bytes.data(), 68), std::string(68, '\0'));
+  directory.currentEntry.setNumber(2);
+  directory.currentEntry.setName("Two");
+  directory.currentEntry.setLastEntry("new log  ");
+  directory.writeSlot(2);  // bytes 68..135: two blocks
+  std::string slot2 = test::slotBytes(2, "Two", "new log");
+  EXPECT_EQ(folder.read("TANLIST.DAT"), std::string(68, '\0') + slot2 + std::string(256 - 136, '\0'));
+  directory.writeSlot(20);  // skips slots: they read as never written
+  std::string bytes = folder.read("TANLIST.DAT");
+  EXPECT_EQ(bytes.size(), 1408u);  // 20 * 68 = 1360, rounded up to 11 blocks
+  EXPECT_EQ(bytes.substr(19 * 68, 68), slot2);
+  directory.readSlot(2);
+  EXPECT_EQ(std::string(directory.currentEntry.bytes.data(), 68), slot2);
+  EXPECT_FAILURE(63, directory.readSlot(0));
+  EXPECT_FAILURE(5, directory.readSlot(-1));
+}
+
+TEST(DirectoryFileTest, NumberFieldForms) {
+  DirectoryEntry entry;
+  struct Case {
+    int n;
+    const char* field;
+  } cases[] = {{7, " 7 "}, {12, " 12"}, {99, " 99"}, {100, "100"}, {999, "999"}};
+  for (const Case& c : cases) {
+    entry.setNumber(c.n);
+    EXPECT_EQ(entry.number(), c.field);
+  }
+  entry.setName(std::string(60, 'n'));
+  EXPECT_EQ(entry.name(), std::string(55, 'n'));
+  EXPECT_EQ(entry.lastEntry(), std::string(10, '\0'));
+}
+
+}  // namespace
+}  // namespace tanvel

@@ -1,0 +1,112 @@
+#include "presets/PresetsFile.h"
+
+#include <gtest/gtest.h>
+
+#include "support/Expect.h"
+
+namespace tanvel {
+namespace {
+
+using Ten = std::array<std::string, 10>;
+
+std::string quotedLines(const Ten& entries) {
+  std::string out;
+  for (const std::string& e : entries) out += "\"" + e + "\"\r\n";
+  return out;
+}
+
+TEST(PresetsReader, ReadsTenItemsByTheItemRules) {
+  struct Case {
+    const char* name;
+    std::string contents;
+    Ten expected;
+  } cases[] = {
+      {"quoted lines as saved", quotedLines({"~Oil change", "", "Tires", "", "", "", "", "", "", "x"}),
+       {"~Oil change", "", "Tires", "", "", "", "", "", "", "x"}},
+      {"blanks inside quotes kept, outside skipped",
+       "  \"  a  \"  \r\n\"b\"\r\n\"c\"\r\n\"d\"\r\n\"e\"\r\n\"f\"\r\n\"g\"\r\n\"h\"\r\n\"i\"\r\n\"j\"\r\n",
+       {"  a  ", "b", "c", "d", "e", "f", "g", "h", "i", "j"}},
+      {"unquoted lines: blanks around removed, a comma ends an item",
+       "  Oil change  \r\nBrakes, pads\r\n3\r\n4\r\n5\r\n6\r\n7\r\n8\r\n9\r\n10\r\n",
+       {"Oil change", "Brakes", "pads", "3", "4", "5", "6", "7", "8", "9"}},
+      {"empty lines are empty items", "\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\nlast\r\n",
+       {"", "", "", "", "", "", "", "", "", "last"}},
+      {"a quote inside a text splits the line",
+       quotedLines({"say \"hi\" now", "2", "3", "4", "5", "6", "7", "8", "9", "10"}),
+       {"say ", "hi\" now\"", "2", "3", "4", "5", "6", "7", "8", "9"}},
+      {"a quoted item runs over line ends and drops zero bytes",
+       std::string("\"a\r\nb\0c\"\r\n", 10) + "2,3,4,5,6,7,8,9,10",
+       {"a\r\nbc", "2", "3", "4", "5", "6", "7", "8", "9", "10"}},
+      {"commas after quotes, no line ends at all", "\"1\",\"2\" , \"3\",4,5,6,7,8,9,10",
+       {"1", "2", "3", "4", "5", "6", "7", "8", "9", "10"}},
+      {"what follows the tenth item is not read", "1,2,3,4,5,6,7,8,9,10,11,\"unclosed",
+       {"1", "2", "3", "4", "5", "6", "7", "8", "9", "10"}},
+      {"an item cut short by the end of the file", "1,2,3,4,5,6,7,8,9,\"ten",
+       {"1", "2", "3", "4", "5", "6", "7", "8", "9", "ten"}},
+      {"a character after a closing quote begins the next item", "\"a\"b\r\n3,4,5,6,7,8,9,10,11",
+       {"a", "b", "3", "4", "5", "6", "7", "8", "9", "10"}},
+      {"a lone LF is part of an unquoted item", "a\nb\r\n2,3,4,5,6,7,8,9,10",
+       {"a\nb", "2", "3", "4", "5", "6", "7", "8", "9", "10"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(parsePresets(c.contents).entries, c.expected);
+  }
+}
+
+TEST(PresetsReader, CutsTextsAt255AndReadsTheRestAsTheNextItem) {
+  std::string longText(300, 'q');
+  Ten quoted = parsePresets("\"" + longText + "\"\r\n2,3,4,5,6,7,8,9,10").entries;
+  EXPECT_EQ(quoted[0], std::string(255, 'q'));
+  EXPECT_EQ(quoted[1], std::string(45, 'q') + "\"");  // the rest, read as an unquoted item
+  EXPECT_EQ(quoted[2], "2");
+  Ten unquoted = parsePresets(longText + "\r\n2,3,4,5,6,7,8,9,10").entries;
+  EXPECT_EQ(unquoted[0], std::string(255, 'q'));
+  EXPECT_EQ(unquoted[1], std::string(45, 'q'));
+  EXPECT_EQ(unquoted[2], "2");
+  // Exactly 255 characters is not cut: its comma still ends it.
+  Ten exact = parsePresets(std::string(255, 'e') + ",2,3,4,5,6,7,8,9,10").entries;
+  EXPECT_EQ(exact[0], std::string(255, 'e'));
+  EXPECT_EQ(exact[1], "2");
+}
+
+TEST(PresetsReader, FailsWithInputPastEndWhenTheFileEndsBeforeTheTenthItem) {
+  std::string nine;
+  for (int i = 0; i < 9; ++i) nine += "\"x\"\r\n";
+  EXPECT_FAILURE(62, parsePresets(nine));
+  EXPECT_FAILURE(62, parsePresets(""));
+  EXPECT_FAILURE(62, parsePresets("1,2,3,4,5,6,7,8,9,   "));
+  EXPECT_EQ(parsePresets(nine + "\"").entries[9], "");
+}
+
+TEST(PresetsReader, ArbitraryBytesNeverCrashIt) {
+  std::string bytes;
+  unsigned seed = 7;
+  for (int round = 0; round < 200; ++round) {
+    bytes.clear();
+    for (int i = 0; i < 600; ++i) {
+      seed = seed * 1103515245 + 12345;
+      bytes += static_cast<char>((seed >> 16) & 0xFF);
+    }
+    try {
+      PresetTable table = parsePresets(bytes);
+      for (const std::string& e : table.entries) EXPECT_LE(e.size(), 255u);
+    } catch (const Failure& f) {
+      EXPECT_EQ(f.code, 62);
+    }
+  }
+}
+
+TEST(PresetsWriter, WritesEachEntryBetweenQuotesWithCrLf) {
+  PresetTable table;
+  table.entry(1) = "~Oil change";
+  table.entry(10) = "a\"b";
+  std::string expected = "\"~Oil change\"\r\n";
+  for (int i = 0; i < 8; ++i) expected += "\"\"\r\n";
+  expected += "\"a\"b\"\r\n";
+  EXPECT_EQ(presetsFileContents(table), expected);
+  EXPECT_EQ(parsePresets(presetsFileContents(PresetTable{})).entries, Ten{});
+}
+
+}  // namespace
+}  // namespace tanvel
