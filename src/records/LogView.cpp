@@ -1,14 +1,115 @@
+#include <string>
+
 #include "records/RecordScreens.h"
 
 namespace tanvel {
+namespace {
 
-Screen runLogView(Session& session) {
-  session.closeAllFiles();
-  session.state.reopenFlag = 0;
-  return Screen::mainScreen;
+constexpr const char* dateMask = "\\      \\";
+constexpr const char* serviceMask = "\\                                             \\";
+
+std::string quotes(int n) { return std::string(static_cast<std::size_t>(n), '"'); }
+
+// A record row; a value wider than its mask pushes the rest of the row along, and a row
+// that reaches column 80 runs on into the next screen row.
+void writeRecordRow(Console& console, float number, const LogRecord& record) {
+  console.writeFormatted("####", number);
+  console.writeSpaces(2);
+  console.writeFormatted(dateMask, record.date());
+  console.writeSpaces(2);
+  console.writeFormatted("######", record.mileage());
+  console.writeSpaces(2);
+  console.writeFormatted(serviceMask, record.service());
+  console.writeSpaces(2);
+  console.writeFormatted("###.##", record.cost());
+  console.endLine();
 }
 
-Screen showLogPage(Session& session) { return runLogView(session); }
-Screen resumeLogView(Session& session) { return runLogView(session); }
+void jumpToRecord(Session& session) {
+  Console& console = session.console;
+  console.moveCursor(22, 1);
+  console.setColour(0, 7);
+  console.writeText(" Enter record number to jump to --> ");
+  console.setColour(7, 0);
+  session.state.pagePosition = console.enterNumber(" ", false);
+  session.state.pagePosition -= 1;
+}
+
+// Where entering the view and coming back from an edit meet: rows 21 and 22 are
+// cleared of what the entries left there.
+Screen clearEntryRows(Session& session) {
+  session.state.reopenFlag = 0;
+  session.console.moveCursor(21, 1);
+  session.console.writeBlanks(159);
+  return Screen::logPage;
+}
+
+}  // namespace
+
+Screen runLogView(Session& session) {
+  Console& console = session.console;
+  AppState& state = session.state;
+  console.clearScreen();
+  console.drawTitleBox();
+  console.moveCursor(2, 25);
+  console.writeData(session.directory.currentEntry.name());
+  console.endLine();
+  console.moveCursor(4, 1);
+  console.writeText("Rec#    Date    Milage     Service" + std::string(42, ' ') + "Cost");
+  console.moveCursor(5, 1);
+  console.writeText(quotes(4) + "  " + quotes(8) + "  " + quotes(6) + "  " + quotes(47) + "  " +
+                    quotes(7));
+  // Back from the utilities the file is still open, and the free-record search of this
+  // visit goes on where it was.
+  if (state.reopenFlag != 1) {
+    session.records.open(session.directory.currentEntry.number());
+    state.freeRecordCursor = 0;
+  }
+  state.pagePosition = 0;
+  return clearEntryRows(session);
+}
+
+Screen resumeLogView(Session& session) { return clearEntryRows(session); }
+
+Screen showLogPage(Session& session) {
+  Console& console = session.console;
+  AppState& state = session.state;
+  console.moveCursor(6, 1);
+  if (state.pagePosition < 0) state.pagePosition = 0;
+  for (int i = 0; i < 15; ++i) {
+    state.pagePosition += 1;
+    writeRecordRow(console, state.pagePosition, session.records.readRecord(state.pagePosition));
+  }
+  console.moveCursor(22, 1);
+  console.writeText("Press letter for desired function ..." + std::string(13, ' '));
+  console.endLine();
+  console.moveCursor(23, 2);
+  console.writeText("N= next page   P= previous page   A= add new record   E= edit exsisting record");
+  console.endLine();
+  console.moveCursor(24, 5);
+  console.writeText("J= jump to record   U= utilities   X= exit to car list   Q= quit program");
+
+  for (;;) {
+    std::string key = console.waitKey();
+    state.lastKey = key;
+    if (key == "A" || key == "a") return Screen::addRecord;
+    if (key == "E" || key == "e") return Screen::editRecords;
+    if (key == "N" || key == "n") return Screen::logPage;
+    if (key == "P" || key == "p") {
+      state.pagePosition -= 30;
+      return Screen::logPage;
+    }
+    if (key == "J" || key == "j") {
+      jumpToRecord(session);
+      return Screen::logPage;
+    }
+    if (key == "U" || key == "u") return Screen::utilitiesMenu;
+    if (key == "X" || key == "x") {
+      session.closeAllFiles();
+      return Screen::mainScreen;
+    }
+    if (key == "Q" || key == "q") return Screen::quit;
+  }
+}
 
 }  // namespace tanvel

@@ -1,0 +1,126 @@
+#include "records/RecordFile.h"
+
+#include <gtest/gtest.h>
+
+#include "support/Expect.h"
+#include "support/Harness.h"
+
+namespace tanvel::test {
+namespace {
+
+std::string asBytes(const LogRecord& record) { return std::string(record.bytes.data(), record.bytes.size()); }
+
+TEST(LogRecord, FieldsLieAtTheirOffsetsWithBlanksAfterTheNumbers) {
+  std::string bytes = recordBytes(3000, "03-07-85", "Oil change", 12.5f);
+  ASSERT_EQ(bytes.size(), 128u);
+  EXPECT_EQ(bytes.substr(0, 6), std::string("\x00\x80\x3B\x8C  ", 6));
+  EXPECT_EQ(bytes.substr(6, 8), "03-07-85");
+  EXPECT_EQ(bytes.substr(14, 47), "Oil change" + std::string(37, ' '));
+  EXPECT_EQ(bytes.substr(61, 6), std::string("\x00\x00\x48\x84  ", 6));
+  EXPECT_EQ(bytes.substr(67), std::string(61, '\0'));
+}
+
+TEST(LogRecord, TextsAreCutOrFilledOutAndTheRestIsLeftAlone) {
+  LogRecord record;
+  record.bytes.fill('Z');
+  record.setDate("03-07-1985");
+  record.setService(std::string(50, 's'));
+  EXPECT_EQ(record.date(), "03-07-19");
+  EXPECT_EQ(record.service(), std::string(47, 's'));
+  record.setDate("");
+  EXPECT_EQ(record.date(), std::string(8, ' '));
+  record.setDate("3-7");
+  EXPECT_EQ(record.date(), "3-7     ");
+  std::string bytes = asBytes(record);
+  EXPECT_EQ(bytes.substr(0, 6), "ZZZZZZ");
+  EXPECT_EQ(bytes.substr(61), std::string(67, 'Z'));
+}
+
+TEST(LogRecord, NeverWrittenRecordDecodesToZeros) {
+  LogRecord record;
+  EXPECT_EQ(record.mileage(), 0.0f);
+  EXPECT_EQ(record.cost(), 0.0f);
+  EXPECT_EQ(record.date()[0], '\0');
+}
+
+TEST(RecordFileName, UsesTheDigitsOfTheNumberFieldAlone) {
+  struct Case {
+    std::string field;
+    const char* name;
+  } cases[] = {
+      {" 1 ", "TNVL1.DAT"},      {" 12", "TNVL12.DAT"},     {"100", "TNVL100.DAT"},
+      {"../", "TNVL.DAT"},       {std::string(3, '\0'), "TNVL.DAT"}, {"/1.", "TNVL1.DAT"},
+      {"\xB2" "9*", "TNVL9.DAT"}, {"   ", "TNVL.DAT"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.field);
+    EXPECT_EQ(recordFileName(c.field), c.name);
+  }
+}
+
+class RecordFileTest : public ::testing::Test {
+ protected:
+  TempFolder folder;
+  RecordFile file;
+};
+
+TEST_F(RecordFileTest, AMissingFileIsCreatedEmpty) {
+  file.open(" 3 ");
+  EXPECT_TRUE(file.isOpen());
+  EXPECT_EQ(folder.names(), std::vector<std::string>{"TNVL3.DAT"});
+  EXPECT_EQ(folder.read("TNVL3.DAT"), "");
+  EXPECT_EQ(asBytes(file.readRecord(1)), std::string(128, '\0'));
+}
+
+TEST_F(RecordFileTest, AnExistingFileIsFoundWithoutRegardToCase) {
+  folder.write("tnvl3.dat", recordBytes(1, "a", "b", 2));
+  file.open(" 3 ");
+  EXPECT_EQ(folder.names(), std::vector<std::string>{"tnvl3.dat"});
+  EXPECT_EQ(file.readRecord(1).mileage(), 1.0f);
+}
+
+TEST_F(RecordFileTest, ReadsZeroBytesPastTheEndAlsoInsideAShortLastRecord) {
+  std::string bytes = recordBytes(5, "03-07-85", "Tires", 9) + std::string(72, 'x');  // 200 bytes
+  folder.write("TNVL1.DAT", bytes);
+  file.open(" 1 ");
+  EXPECT_EQ(asBytes(file.readRecord(1)), bytes.substr(0, 128));
+  EXPECT_EQ(asBytes(file.readRecord(2)), std::string(72, 'x') + std::string(56, '\0'));
+  EXPECT_EQ(asBytes(file.readRecord(3)), std::string(128, '\0'));
+  EXPECT_EQ(asBytes(file.readRecord(32767)), std::string(128, '\0'));
+}
+
+TEST_F(RecordFileTest, WritingPastTheEndExtendsTheFileWithAZeroGap) {
+  file.open(" 1 ");
+  LogRecord record = file.readRecord(4);
+  record.setDate("03-07-85");
+  record.bytes[100] = 'k';  // travels with the record
+  file.writeRecord(4, record);
+  std::string bytes = folder.read("TNVL1.DAT");
+  ASSERT_EQ(bytes.size(), 4u * 128);
+  EXPECT_EQ(bytes.substr(0, 3 * 128), std::string(3 * 128, '\0'));
+  EXPECT_EQ(bytes.substr(3 * 128), asBytes(record));
+  file.writeRecord(2, file.readRecord(4));
+  EXPECT_EQ(folder.read("TNVL1.DAT").substr(128, 128), asBytes(record));
+  EXPECT_EQ(folder.read("TNVL1.DAT").size(), 4u * 128);
+}
+
+TEST_F(RecordFileTest, RecordNumbersAreRoundedAndChecked) {
+  folder.write("TNVL1.DAT", recordBytes(1, "", "", 0) + recordBytes(2, "", "", 0) + recordBytes(3, "", "", 0));
+  file.open(" 1 ");
+  EXPECT_EQ(file.readRecord(2.5f).mileage(), 3.0f);
+  EXPECT_EQ(file.readRecord(1.49f).mileage(), 1.0f);
+  struct Case {
+    float k;
+    int code;
+  } cases[] = {{0, 63}, {0.4f, 63}, {-0.4f, 63}, {-1, 5}, {-32768, 5}, {32767.5f, 6}, {-32768.6f, 6},
+               {40000, 6}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.k);
+    EXPECT_FAILURE(c.code, file.readRecord(c.k));
+    EXPECT_FAILURE(c.code, file.writeRecord(c.k, LogRecord{}));
+  }
+  EXPECT_EQ(folder.read("TNVL1.DAT").size(), 3u * 128);
+}
+
+}  // namespace
+}  // namespace tanvel::test
