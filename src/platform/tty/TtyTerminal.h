@@ -1,0 +1,50 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "console/Terminal.h"
+
+namespace tanvel {
+
+// Standard input is no terminal, or the terminal cannot do what the program needs.
+struct TerminalUnavailable {
+  std::string message;
+};
+
+// The real terminal: raw mode through termios, output through the terminfo entry of
+// $TERM, the 80x25 model drawn at the terminal's top left and kept up to date with
+// only the cells that changed. It never switches to the alternate screen, so what the
+// program showed last stays on the terminal after it ends.
+//
+// SIGTERM, SIGHUP, SIGINT and SIGQUIT make readKey() and pause() throw TerminalClosed
+// with that signal, as does the end of input (SIGHUP). SIGWINCH redraws, at once
+// while the program waits. One instance at a time.
+class TtyTerminal final : public Terminal {
+ public:
+  explicit TtyTerminal(int inFd = 0, int outFd = 1);
+  ~TtyTerminal() override;
+  TtyTerminal(const TtyTerminal&) = delete;
+  TtyTerminal& operator=(const TtyTerminal&) = delete;
+
+  void present(const ScreenBuffer& screen) override;
+  std::string readKey(bool wait) override;
+  void sound(Sound sound) override;
+  void pause(int milliseconds) override;
+  Date today() override;
+
+  // Puts the terminal back as the shell had it, leaving the program's last screen on
+  // it with the cursor at the model's cursor. Safe to call more than once.
+  void restore();
+
+  // The part of restore() a signal handler may do (async-signal-safe): modes and
+  // termios, without moving the cursor. The fatal signals (SIGSEGV, SIGABRT, ...)
+  // call it on their own when nothing else handles them.
+  static void restoreFromSignal();
+
+ private:
+  struct State;
+  std::unique_ptr<State> state_;
+};
+
+}  // namespace tanvel

@@ -1,0 +1,226 @@
+// The real terminal's modes, key reading and signals, on a pseudo-terminal.
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <string>
+#include <thread>
+
+#include "platform/tty/TtyTerminal.h"
+
+namespace tanvel {
+namespace {
+
+using namespace std::chrono_literals;
+
+class TtyTerminalTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ::setenv("TERM", "xterm-256color", 1);
+    winsize size{25, 80, 0, 0};
+    ASSERT_EQ(::openpty(&master_, &slave_, nullptr, nullptr, &size), 0);
+    ASSERT_EQ(::tcgetattr(slave_, &before_), 0);
+    int out[2];
+    ASSERT_EQ(::pipe2(out, O_CLOEXEC), 0);
+    read_ = out[0];
+    write_ = out[1];
+    ::fcntl(read_, F_SETFL, O_NONBLOCK);
+    ::fcntl(write_, F_SETPIPE_SZ, 1 << 20);
+  }
+  void TearDown() override {
+    for (int fd : {master_, slave_, read_, write_}) {
+      if (fd >= 0) ::close(fd);
+    }
+  }
+
+  TtyTerminal make() { return TtyTerminal(slave_, write_); }
+  void type(const std::string& bytes) const {
+    ASSERT_EQ(::write(master_, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+  }
+  std::string output() const {
+    std::string all;
+    char chunk[65536];
+    for (ssize_t n; (n = ::read(read_, chunk, sizeof chunk)) > 0;) all.append(chunk, n);
+    return all;
+  }
+  termios modes() const {
+    termios now{};
+    ::tcgetattr(slave_, &now);
+    return now;
+  }
+
+  int master_ = -1, slave_ = -1, read_ = -1, write_ = -1;
+  termios before_{};
+};
+
+TEST_F(TtyTerminalTest, RefusesInputThatIsNoTerminal) {
+  try {
+    TtyTerminal terminal(read_, write_);
+    FAIL() << "a pipe was taken for a terminal";
+  } catch (const TerminalUnavailable& unavailable) {
+    EXPECT_NE(unavailable.message.find("not a terminal"), std::string::npos);
+  }
+}
+
+TEST_F(TtyTerminalTest, RefusesATerminalTypeTerminfoDoesNotKnow) {
+  ::setenv("TERM", "no-such-terminal-type", 1);
+  EXPECT_THROW(make(), TerminalUnavailable);
+  EXPECT_EQ(modes().c_lflag, before_.c_lflag) << "modes untouched when refusing";
+}
+
+TEST_F(TtyTerminalTest, RawModeWhileRunningAndTheShellsModesAfterRestore) {
+  {
+    TtyTerminal terminal = make();
+    const termios raw = modes();
+    EXPECT_EQ(raw.c_lflag & (ECHO | ICANON | ISIG | IEXTEN), 0u);
+    EXPECT_EQ(raw.c_iflag & (ICRNL | IXON), 0u);
+    EXPECT_EQ(raw.c_cc[VMIN], 1);
+    EXPECT_EQ(raw.c_cc[VTIME], 0);
+    terminal.restore();
+    const termios after = modes();
+    EXPECT_EQ(after.c_lflag, before_.c_lflag);
+    EXPECT_EQ(after.c_iflag, before_.c_iflag);
+    EXPECT_EQ(after.c_cc[VMIN], before_.c_cc[VMIN]);
+  }
+  // The destructor restores too, and a fatal signal's handler does the same.
+  {
+    TtyTerminal terminal = make();
+  }
+  EXPECT_EQ(modes().c_lflag, before_.c_lflag);
+  {
+    TtyTerminal terminal = make();
+    output();
+    TtyTerminal::restoreFromSignal();
+    EXPECT_EQ(modes().c_lflag, before_.c_lflag);
+    EXPECT_NE(output().find("\x1b[?25h"), std::string::npos) << "cursor shown again";
+  }
+}
+
+TEST_F(TtyTerminalTest, ReadsOneKeyPerCallInTheOrderTyped) {
+  TtyTerminal terminal = make();
+  EXPECT_EQ(terminal.readKey(false), "");
+  type("\x1b[1;5Da\xc3\xa9\x1bOP\r\x03\x7f");
+  for (const std::string& key : {keys::ctrlLeft, std::string("a"), std::string("\x82"),
+                                 keys::f(1), keys::enter, keys::ctrlBreak, keys::backspace}) {
+    EXPECT_EQ(terminal.readKey(true), key);
+  }
+  EXPECT_EQ(terminal.readKey(false), "");
+}
+
+TEST_F(TtyTerminalTest, EscAloneArrivesAfterTheDelayAndWithoutWaitingForAnotherKey) {
+  TtyTerminal terminal = make();
+  type("\x1b");
+  EXPECT_EQ(terminal.readKey(true), keys::esc);
+  type("\x1b");
+  // Not waiting for a key still gives the Esc, once the delay has passed.
+  EXPECT_EQ(terminal.readKey(false), keys::esc);
+}
+
+TEST_F(TtyTerminalTest, KeysTypedDuringAPauseStayQueued) {
+  TtyTerminal terminal = make();
+  type("xy");
+  const auto start = std::chrono::steady_clock::now();
+  terminal.pause(30);
+  EXPECT_GE(std::chrono::steady_clock::now() - start, 30ms);
+  EXPECT_EQ(terminal.readKey(false), "x");
+  EXPECT_EQ(terminal.readKey(false), "y");
+  EXPECT_EQ(terminal.readKey(false), "");
+}
+
+TEST_F(TtyTerminalTest, EndingSignalsEndTheWaitForAKeyAndEveryWaitAfterIt) {
+  for (int signal : {SIGTERM, SIGHUP, SIGINT, SIGQUIT}) {
+    SCOPED_TRACE(signal);
+    TtyTerminal terminal = make();
+    std::thread sender([signal] {
+      std::this_thread::sleep_for(50ms);
+      ::kill(::getpid(), signal);
+    });
+    try {
+      terminal.readKey(true);
+      ADD_FAILURE() << "readKey went on";
+    } catch (const TerminalClosed& closed) {
+      EXPECT_EQ(closed.signal, signal);
+    }
+    sender.join();
+    try {
+      terminal.pause(10000);
+      ADD_FAILURE() << "pause went on";
+    } catch (const TerminalClosed& closed) {
+      EXPECT_EQ(closed.signal, signal);
+    }
+  }
+}
+
+TEST_F(TtyTerminalTest, SigtermDuringAPauseEndsIt) {
+  TtyTerminal terminal = make();
+  std::thread sender([] {
+    std::this_thread::sleep_for(50ms);
+    ::kill(::getpid(), SIGTERM);
+  });
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_THROW(terminal.pause(20000), TerminalClosed);
+  sender.join();
+  EXPECT_LT(std::chrono::steady_clock::now() - start, 10s);
+}
+
+TEST_F(TtyTerminalTest, TheTerminalGoingAwayEndsTheProgramAsAHangup) {
+  TtyTerminal terminal = make();
+  type("k");
+  EXPECT_EQ(terminal.readKey(true), "k");
+  ::close(master_);
+  master_ = -1;
+  try {
+    terminal.readKey(true);
+    FAIL() << "readKey went on";
+  } catch (const TerminalClosed& closed) {
+    EXPECT_EQ(closed.signal, SIGHUP);
+  }
+}
+
+TEST_F(TtyTerminalTest, AResizeRedrawsWhileBlockedWaitingForAKey) {
+  TtyTerminal terminal = make();
+  ScreenBuffer screen;
+  screen.cell(1, 1) = Cell{'R', 7};
+  terminal.present(screen);
+  output();
+  std::string redraw;
+  std::thread resizer([&] {
+    std::this_thread::sleep_for(50ms);
+    winsize wider{30, 100, 0, 0};
+    ::ioctl(master_, TIOCSWINSZ, &wider);
+    ::kill(::getpid(), SIGWINCH);
+    // The key comes only once the redraw is out, or after two seconds.
+    pollfd ready{read_, POLLIN, 0};
+    ::poll(&ready, 1, 2000);
+    redraw = output();
+    type("k");
+  });
+  EXPECT_EQ(terminal.readKey(true), "k");
+  resizer.join();
+  EXPECT_NE(redraw.find("\x1b[H\x1b[2J"), std::string::npos) << "cleared";
+  EXPECT_NE(redraw.find('R'), std::string::npos) << "the model drawn again";
+}
+
+TEST_F(TtyTerminalTest, TodayIsTheLocalDate) {
+  TtyTerminal terminal = make();
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  ::localtime_r(&now, &local);
+  const Date today = terminal.today();
+  // Around midnight the two readings may straddle the change of day.
+  if (local.tm_hour == 0 && local.tm_min == 0) GTEST_SKIP();
+  EXPECT_EQ(today.year, local.tm_year + 1900);
+  EXPECT_EQ(today.month, local.tm_mon + 1);
+  EXPECT_EQ(today.day, local.tm_mday);
+}
+
+}  // namespace
+}  // namespace tanvel
