@@ -1,0 +1,22 @@
+#include "reports/LogScanner.h"
+
+#include <algorithm>
+
+namespace tanvel {
+
+const LogRecord& LogScanner::next() {
+  ++number_;
+  auto index = static_cast<std::size_t>(number_ - blockFirst_);
+  if (index >= block_.size()) {
+    blockFirst_ = number_;
+    index = 0;
+    if (number_ > lastRecord) {
+      block_.assign(1, file_.readRecord(static_cast<float>(number_)));
+    } else {
+      block_ = file_.readRecords(number_, std::min(blockRecords, lastRecord - number_ + 1));
+    }
+  }
+  return block_[index];
+}
+
+}  // namespace tanvel

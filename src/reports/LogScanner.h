@@ -1,0 +1,31 @@
+#pragma once
+
+#include <vector>
+
+#include "records/RecordFile.h"
+
+namespace tanvel {
+
+// Walks the open log from record 1 on, reading it in large blocks. It hands out the
+// same records in the same order as reading them one at a time would, and a walk that
+// goes on past record 32767 fails exactly as reading record 32768 does (6), so a log
+// with every addressable record in use ends in the error screen as it always has.
+class LogScanner {
+ public:
+  static constexpr int blockRecords = 512;
+  static constexpr int lastRecord = 32767;
+
+  explicit LogScanner(const RecordFile& file) : file_(file) {}
+
+  // The record after the one last handed out; its number is number().
+  const LogRecord& next();
+  int number() const { return number_; }
+
+ private:
+  const RecordFile& file_;
+  std::vector<LogRecord> block_;
+  int blockFirst_ = 1;
+  int number_ = 0;
+};
+
+}  // namespace tanvel
