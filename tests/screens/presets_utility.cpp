@@ -258,5 +258,22 @@ TEST_F(PresetsUtilityTest, TheChangedKeyTypesItsTextIntoARecordEntry) {
             recordBytes(12000, "03-07-85", "~Transmission filter", 25));
 }
 
+// Through the whole program: choice 6 of the utilities menu, a change, back to the menu,
+// then a key number the keys do not have ends in the error screen with the file as saved.
+TEST(PresetsUtilityInTheProgram, ChoiceSixChangesAKeyAndElevenEndsInTheErrorScreen) {
+  TempFolder folder;
+  folder.write("tanstrg.dat", presetsFile(standard));
+  folder.write("TANLIST.DAT", directoryFile({slotBytes(1, "Blue van", "new log")}));
+  AppRun app;
+  app.terminal.type(passNotice).type("M1\rU6\r1\rOil change\r0\r");
+  app.terminal.type("6\r11\rNew text\r");
+  ASSERT_EQ(app.run(), exitErrorScreen) << app.snapshot();
+  EXPECT_EQ(app.row(1).substr(0, 73), "The following error ( # 5  ) has occured. Please notify system manager...");
+  EXPECT_EQ(app.text(3, 1, 21), "Illegal function call");
+  EXPECT_EQ(folder.read("tanstrg.dat"), presetsFile(with(standard, 1, "~Oil change")));
+  EXPECT_EQ(app.console.keyText(1), "~Oil change");
+  EXPECT_EQ(app.console.keyText(10), "Coolant flush");
+}
+
 }  // namespace
 }  // namespace tanvel::test
