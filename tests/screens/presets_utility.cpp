@@ -275,5 +275,28 @@ TEST(PresetsUtilityInTheProgram, ChoiceSixChangesAKeyAndElevenEndsInTheErrorScre
   EXPECT_EQ(app.console.keyText(10), "Coolant flush");
 }
 
+// A preset of the tilde and 13 typed characters, typed into records by its key, is what
+// the services-due test can find; its own list shows the new text at once.
+TEST(PresetsUtilityInTheProgram, TheServicesDueTestListsAndFindsTheChangedPreset) {
+  TempFolder folder;
+  folder.write("tanstrg.dat", presetsFile(standard));
+  folder.write("TANLIST.DAT", directoryFile({slotBytes(1, "Blue van", "new log")}));
+  AppRun app;
+  app.terminal.type(passNotice).type("M1\rU6\r1\rOil change 5W\r0\r0\r");
+  for (const char* entry : {"\r10000\r01-05-85\r20\r", "\r13000\r06-01-85\r22\r"}) {
+    app.terminal.type("A").press(keys::f(1)).type(entry);
+  }
+  app.terminal.type("U1\r14600\r");
+  app.run();
+  ASSERT_TRUE(app.scriptEnded) << app.snapshot();
+  ASSERT_EQ(app.text(1, 35, 21), "Test for services due") << app.snapshot();
+  EXPECT_EQ(app.text(7, 1, 29), padded("~Oil change 5W", 29)) << app.snapshot();
+  EXPECT_EQ(app.text(7, 30, 8), "06-01-85");
+  EXPECT_EQ(app.text(7, 43, 7), " 13000 ");
+  EXPECT_EQ(app.text(7, 57, 6), " 1500 ");
+  EXPECT_EQ(app.bytes(7)[66], '\xFB');
+  EXPECT_EQ(app.text(8, 1, 29), padded("Tire rotation", 29));
+}
+
 }  // namespace
 }  // namespace tanvel::test
