@@ -81,8 +81,14 @@ TEST(KeyDecoder, DecodesTheFormsTerminalsSend) {
       {"Alt+x", "\x1bx", keys::scan(45)},
       {"Alt+Q", "\x1bQ", keys::scan(16)},
       {"Alt+l", "\x1bl", keys::scan(38)},
-      {"Alt+1", "\x1b" "1", keys::scan(120)},
-      {"Alt+0", "\x1b" "0", keys::scan(129)},
+      {"Alt+1",
+       "\x1b"
+       "1",
+       keys::scan(120)},
+      {"Alt+0",
+       "\x1b"
+       "0",
+       keys::scan(129)},
       {"Alt+comma, no PC code", "\x1b,", keys::scan(0)},
       {"Enter", "\r", keys::enter},
       {"Ctrl+J", "\n", keys::enter},
@@ -172,9 +178,12 @@ TEST(KeyDecoder, KeysArrivingTogetherComeOutOneAtATimeInOrder) {
 }
 
 TEST(KeyDecoder, ABrokenSequenceDoesNotSwallowTheKeysAfterIt) {
-  EXPECT_EQ(decodeAll("\x1b[1\x1b[B" "b"),
+  EXPECT_EQ(decodeAll("\x1b[1\x1b[B"
+                      "b"),
             (std::vector<std::string>{keys::scan(0), keys::down, "b"}));
-  EXPECT_EQ(decodeAll("\xc3" "a"), (std::vector<std::string>{keys::scan(0), "a"}));
+  EXPECT_EQ(decodeAll("\xc3"
+                      "a"),
+            (std::vector<std::string>{keys::scan(0), "a"}));
   EXPECT_EQ(decodeAll("\x1b\r"), (std::vector<std::string>{keys::esc, keys::enter}));
 }
 

@@ -2,12 +2,11 @@
 // terminal that understands exactly what the backend may send, and compared with the
 // screen model they are meant to show.
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <pty.h>
 #include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
-
-#include <gtest/gtest.h>
 
 #include <csignal>
 #include <cstdlib>
@@ -414,8 +413,8 @@ TEST(TtyOutput, EveryByteShowsItsGlyphAndNoneIsSentAsAControlByte) {
     for (int b = 0; b < 256; ++b) {
       // Every byte, and across rows 5 to 20 every attribute once.
       screen.cell(1 + b / 80, 1 + b % 80) = Cell{static_cast<std::uint8_t>(b), 7};
-      screen.cell(5 + b / 16, 1 + b % 16 * 5) = Cell{static_cast<std::uint8_t>(b),
-                                                      static_cast<std::uint8_t>(b)};
+      screen.cell(5 + b / 16, 1 + b % 16 * 5) =
+          Cell{static_cast<std::uint8_t>(b), static_cast<std::uint8_t>(b)};
     }
     screen.setCursor(22, 3);
     screen.setCursorShape(CursorShape::underline);

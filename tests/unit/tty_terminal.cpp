@@ -1,12 +1,11 @@
 // The real terminal's modes, key reading and signals, on a pseudo-terminal.
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <poll.h>
 #include <pty.h>
 #include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
-
-#include <gtest/gtest.h>
 
 #include <chrono>
 #include <csignal>
@@ -91,9 +90,7 @@ TEST_F(TtyTerminalTest, RawModeWhileRunningAndTheShellsModesAfterRestore) {
     EXPECT_EQ(after.c_cc[VMIN], before_.c_cc[VMIN]);
   }
   // The destructor restores too, and a fatal signal's handler does the same.
-  {
-    TtyTerminal terminal = make();
-  }
+  { TtyTerminal terminal = make(); }
   EXPECT_EQ(modes().c_lflag, before_.c_lflag);
   {
     TtyTerminal terminal = make();
@@ -108,8 +105,8 @@ TEST_F(TtyTerminalTest, ReadsOneKeyPerCallInTheOrderTyped) {
   TtyTerminal terminal = make();
   EXPECT_EQ(terminal.readKey(false), "");
   type("\x1b[1;5Da\xc3\xa9\x1bOP\r\x03\x7f");
-  for (const std::string& key : {keys::ctrlLeft, std::string("a"), std::string("\x82"),
-                                 keys::f(1), keys::enter, keys::ctrlBreak, keys::backspace}) {
+  for (const std::string& key : {keys::ctrlLeft, std::string("a"), std::string("\x82"), keys::f(1),
+                                 keys::enter, keys::ctrlBreak, keys::backspace}) {
     EXPECT_EQ(terminal.readKey(true), key);
   }
   EXPECT_EQ(terminal.readKey(false), "");

@@ -21,7 +21,8 @@ int index(int row, int column) { return (row - 1) * modelColumns + (column - 1);
 }  // namespace
 
 ScreenPainter::ScreenPainter(OutputCaps caps) : caps_(std::move(caps)) {
-  for (int b = 0; b < 256; ++b) appendUtf8(glyphs_[b], cp437ToUnicode(static_cast<std::uint8_t>(b)));
+  for (int b = 0; b < 256; ++b)
+    appendUtf8(glyphs_[b], cp437ToUnicode(static_cast<std::uint8_t>(b)));
 }
 
 void ScreenPainter::resize(int rows, int columns) {

@@ -79,7 +79,7 @@ class ScreenPainter {
   bool styleUsed_ = false;
   std::array<Cell, cellCount> shown_{};
   std::array<bool, cellCount> known_{};
-  std::optional<Pen> pen_;  // unknown after a clear or a notice
+  std::optional<Pen> pen_;                // unknown after a clear or a notice
   int cursorRow_ = 0, cursorColumn_ = 0;  // 0: unknown
   std::optional<CursorShape> cursor_;
 };

@@ -150,8 +150,8 @@ int millisecondsUntil(Clock::time_point when) {
 bool likelyTakesCursorStyle(std::string_view term) {
   // Terminals that understand DECSCUSR but whose terminfo entry does not say so.
   static constexpr std::string_view families[] = {
-      "xterm", "tmux", "screen", "vte", "gnome", "konsole", "alacritty", "kitty",
-      "foot",  "st-",  "rxvt-unicode", "wezterm", "contour", "mintty", "iterm"};
+      "xterm", "tmux", "screen",       "vte",     "gnome",   "konsole", "alacritty", "kitty",
+      "foot",  "st-",  "rxvt-unicode", "wezterm", "contour", "mintty",  "iterm"};
   if (term == "st") return true;
   return std::any_of(std::begin(families), std::end(families),
                      [&](std::string_view f) { return term.starts_with(f); });
@@ -163,7 +163,8 @@ OutputCaps loadCaps(std::string_view term) {
   OutputCaps caps;
   caps.cursorAddress = text("cup");
   caps.clear = text("clear");
-  if (caps.clear.empty() && !text("ed").empty()) caps.clear = fill(caps.cursorAddress, 0, 0) + text("ed");
+  if (caps.clear.empty() && !text("ed").empty())
+    caps.clear = fill(caps.cursorAddress, 0, 0) + text("ed");
   caps.attributesOff = text("sgr0");
   if (!caps.attributesOff.empty()) {
     caps.bold = text("bold");
@@ -184,7 +185,8 @@ OutputCaps loadCaps(std::string_view term) {
     for (int pc = 0; pc < 8; ++pc) caps.background[pc] = fill(setab, ansiOf[pc]);
   } else if (colors >= 8 && !setf.empty() && !setb.empty()) {
     caps.brightByBold = colors < 16;
-    for (int pc = 0; pc < 16; ++pc) caps.foreground[pc] = fill(setf, caps.brightByBold ? pc & 7 : pc);
+    for (int pc = 0; pc < 16; ++pc)
+      caps.foreground[pc] = fill(setf, caps.brightByBold ? pc & 7 : pc);
     for (int pc = 0; pc < 8; ++pc) caps.background[pc] = fill(setb, pc);
   }
   caps.autoMargins = terminfo::flag("am");
@@ -203,15 +205,15 @@ OutputCaps loadCaps(std::string_view term) {
 
 void addTerminfoKeys(KeyDecoder& decoder) {
   const std::pair<const char*, std::string> named[] = {
-      {"kf1", keys::f(1)},        {"kf2", keys::f(2)},         {"kf3", keys::f(3)},
-      {"kf4", keys::f(4)},        {"kf5", keys::f(5)},         {"kf6", keys::f(6)},
-      {"kf7", keys::f(7)},        {"kf8", keys::f(8)},         {"kf9", keys::f(9)},
-      {"kf10", keys::f(10)},      {"kcuu1", keys::up},         {"kcud1", keys::down},
-      {"kcub1", keys::left},      {"kcuf1", keys::right},      {"khome", keys::home},
-      {"kend", keys::end},        {"kpp", keys::pageUp},       {"knp", keys::pageDown},
-      {"kich1", keys::insert},    {"kdch1", keys::del},        {"kbs", keys::backspace},
-      {"kLFT5", keys::ctrlLeft},  {"kRIT5", keys::ctrlRight},  {"kEND5", keys::ctrlEnd},
-      {"kHOM5", keys::ctrlHome},  {"kcbt", keys::scan(15)},    {"kent", keys::enter},
+      {"kf1", keys::f(1)},       {"kf2", keys::f(2)},        {"kf3", keys::f(3)},
+      {"kf4", keys::f(4)},       {"kf5", keys::f(5)},        {"kf6", keys::f(6)},
+      {"kf7", keys::f(7)},       {"kf8", keys::f(8)},        {"kf9", keys::f(9)},
+      {"kf10", keys::f(10)},     {"kcuu1", keys::up},        {"kcud1", keys::down},
+      {"kcub1", keys::left},     {"kcuf1", keys::right},     {"khome", keys::home},
+      {"kend", keys::end},       {"kpp", keys::pageUp},      {"knp", keys::pageDown},
+      {"kich1", keys::insert},   {"kdch1", keys::del},       {"kbs", keys::backspace},
+      {"kLFT5", keys::ctrlLeft}, {"kRIT5", keys::ctrlRight}, {"kEND5", keys::ctrlEnd},
+      {"kHOM5", keys::ctrlHome}, {"kcbt", keys::scan(15)},   {"kent", keys::enter},
   };
   for (const auto& [cap, key] : named) {
     const std::string bytes = terminfo::text(cap);
@@ -290,6 +292,7 @@ struct TtyTerminal::State {
     rawActive = false;
     ::tcsetattr(in, TCSANOW, &saved);
     ::raise(SIGSTOP);
+    continued = false;  // this wake-up is handled right here
     reenter();
   }
 

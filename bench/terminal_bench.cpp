@@ -1,0 +1,179 @@
+// The real terminal backend on a pseudo-terminal: the processor time it uses while it
+// waits for a key (target: under 10 ms for a 3 second wait), the bytes one typed
+// character costs (under 32) and what a full redraw of a framed screen costs.
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <pty.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <thread>
+
+#include "platform/tty/TtyTerminal.h"
+
+namespace {
+
+using namespace tanvel;
+
+class Rig {
+ public:
+  Rig() {
+    ::setenv("TERM", "xterm-256color", 1);
+    winsize size{25, 80, 0, 0};
+    if (::openpty(&master_, &slave_, nullptr, nullptr, &size) != 0) std::abort();
+    int out[2];
+    if (::pipe2(out, O_CLOEXEC) != 0) std::abort();
+    read_ = out[0];
+    write_ = out[1];
+    ::fcntl(read_, F_SETFL, O_NONBLOCK);
+    ::fcntl(write_, F_SETPIPE_SZ, 1 << 20);
+    terminal = std::make_unique<TtyTerminal>(slave_, write_);
+  }
+  ~Rig() {
+    terminal.reset();
+    for (int fd : {master_, slave_, read_, write_}) ::close(fd);
+  }
+  std::size_t drain() const {
+    std::size_t total = 0;
+    char chunk[65536];
+    for (ssize_t n; (n = ::read(read_, chunk, sizeof chunk)) > 0;) total += n;
+    return total;
+  }
+  int master() const { return master_; }
+
+  std::unique_ptr<TtyTerminal> terminal;
+
+ private:
+  int master_ = -1, slave_ = -1, read_ = -1, write_ = -1;
+};
+
+// A log view: a double frame, a title bar, rows of records, an entry line at the bottom.
+ScreenBuffer framedScreen() {
+  ScreenBuffer s;
+  s.clear(0x17);
+  for (int c = 2; c < 80; ++c) s.cell(1, c) = s.cell(22, c) = Cell{205, 0x1F};
+  for (int r = 2; r < 22; ++r) s.cell(r, 1) = s.cell(r, 80) = Cell{186, 0x1F};
+  s.cell(1, 1) = {201, 0x1F};
+  s.cell(1, 80) = {187, 0x1F};
+  s.cell(22, 1) = {200, 0x1F};
+  s.cell(22, 80) = {188, 0x1F};
+  for (int r = 3; r < 21; ++r) {
+    const std::string line = " 12/03/85   45,120   OIL AND FILTER CHANGE        $   24.95";
+    for (std::size_t i = 0; i < line.size(); ++i) {
+      s.cell(r, 3 + static_cast<int>(i)) = Cell{static_cast<std::uint8_t>(line[i]), 0x17};
+    }
+  }
+  s.fillRow(25, ' ', 0x70);
+  for (int c = 20; c < 50; ++c) s.cell(24, c) = Cell{' ', 0x70};
+  s.setCursor(24, 20);
+  s.setCursorShape(CursorShape::underline);
+  return s;
+}
+
+void IdleWaitForAKey(benchmark::State& state) {
+  Rig rig;
+  rig.terminal->present(framedScreen());
+  for (auto _ : state) {
+    std::thread typist([&] {
+      std::this_thread::sleep_for(std::chrono::seconds(3));
+      [[maybe_unused]] auto n = ::write(rig.master(), "k", 1);
+    });
+    rusage before{}, after{};
+    ::getrusage(RUSAGE_SELF, &before);
+    benchmark::DoNotOptimize(rig.terminal->readKey(true));
+    ::getrusage(RUSAGE_SELF, &after);
+    typist.join();
+    auto micros = [](const rusage& u) {
+      return (u.ru_utime.tv_sec + u.ru_stime.tv_sec) * 1e6 + u.ru_utime.tv_usec +
+             u.ru_stime.tv_usec;
+    };
+    state.counters["cpu_ms"] = (micros(after) - micros(before)) / 1000.0;
+  }
+}
+BENCHMARK(IdleWaitForAKey)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+void OneCharacterTyped(benchmark::State& state) {
+  Rig rig;
+  ScreenBuffer screen = framedScreen();
+  rig.terminal->present(screen);
+  rig.drain();
+  std::size_t total = 0, largest = 0, keys = 0;
+  char next = 'A';
+  for (auto _ : state) {
+    if (screen.cursorColumn() >= 49) {
+      state.PauseTiming();
+      for (int c = 20; c < 50; ++c) screen.cell(24, c) = Cell{' ', 0x70};
+      screen.setCursor(24, 20);
+      rig.terminal->present(screen);
+      rig.drain();
+      state.ResumeTiming();
+    }
+    screen.put(static_cast<std::uint8_t>(next), 0x70);
+    next = next == 'Z' ? 'A' : static_cast<char>(next + 1);
+    rig.terminal->present(screen);
+    const std::size_t bytes = rig.drain();
+    total += bytes;
+    largest = std::max(largest, bytes);
+    ++keys;
+  }
+  state.counters["bytes_per_key"] = static_cast<double>(total) / static_cast<double>(keys);
+  state.counters["bytes_max"] = static_cast<double>(largest);
+}
+BENCHMARK(OneCharacterTyped);
+
+// The first character after something else on the screen changed: the cursor has to be
+// brought back and the attribute set again.
+void OneCharacterAfterAStatusChange(benchmark::State& state) {
+  Rig rig;
+  ScreenBuffer screen = framedScreen();
+  rig.terminal->present(screen);
+  rig.drain();
+  std::size_t total = 0, largest = 0, keys = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    screen.cell(25, 70) = Cell{static_cast<std::uint8_t>('0' + keys % 10), 0x4E};
+    rig.terminal->present(screen);
+    rig.drain();
+    if (screen.cursorColumn() >= 49) {
+      for (int c = 20; c < 50; ++c) screen.cell(24, c) = Cell{' ', 0x70};
+      screen.setCursor(24, 20);
+      rig.terminal->present(screen);
+      rig.drain();
+    }
+    state.ResumeTiming();
+    screen.put('X', 0x70);
+    rig.terminal->present(screen);
+    const std::size_t bytes = rig.drain();
+    total += bytes;
+    largest = std::max(largest, bytes);
+    ++keys;
+  }
+  state.counters["bytes_per_key"] = static_cast<double>(total) / static_cast<double>(keys);
+  state.counters["bytes_max"] = static_cast<double>(largest);
+}
+BENCHMARK(OneCharacterAfterAStatusChange);
+
+void FullRedrawOfAFramedScreen(benchmark::State& state) {
+  Rig rig;
+  const ScreenBuffer screen = framedScreen();
+  rig.terminal->present(screen);
+  rig.drain();
+  std::size_t bytes = 0;
+  for (auto _ : state) {
+    ::raise(SIGWINCH);  // a resize: everything again, after a clear
+    rig.terminal->present(screen);
+    bytes = rig.drain();
+  }
+  state.counters["bytes"] = static_cast<double>(bytes);
+}
+BENCHMARK(FullRedrawOfAFramedScreen)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

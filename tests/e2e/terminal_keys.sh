@@ -1,0 +1,90 @@
+#!/usr/bin/env bash
+# The real terminal backend in tmux: glyphs and attributes on screen, the keys tmux
+# sends decoded, the notice on a small pane and the redraw after enlarging it, and a
+# usable terminal after a normal end and after SIGTERM.
+source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
+
+probe="$TANVEL_BUILD/tests/keys_probe"
+[[ -x "$probe" ]] || fail "no probe at $probe"
+work="$(mktemp -d)"
+trap 'cleanup; rm -rf "$work"' EXIT
+
+start_shell "$work"
+send_text "$probe $work/pid"
+send Enter
+wait_for "keys probe: q ends"
+
+# Glyphs of code page 437 as UTF-8, in light grey on black, black on light grey, blinking.
+wait_for "attr 7:   ╔═╗║╚╝√▬"
+wait_for "attr 112: ╔═╗║╚╝√▬"
+wait_for "attr 135: ╔═╗║╚╝√▬"
+attrs="$(capture_attrs)"
+grep -qE $'attr 112: \e\\[30m\e\\[47m╔═╗' <<<"$attrs" || fail "attribute 112 is not black on light grey"
+grep -qE $'attr 135: \e\\[(0m\e\\[)?5m╔═╗' <<<"$attrs" || fail "attribute 135 does not blink"
+grep -qE $'\e\\[37m\e\\[40mkeys probe' <<<"$attrs" || fail "attribute 7 is not light grey on black"
+
+# Each key as the probe decoded it: character 0 and the PC scan code, or the character.
+expect_key() {
+  local n="$1" bytes="$2"
+  wait_for "key $n: $bytes"
+}
+send F1;     expect_key 1 "00 3B"
+send F10;    expect_key 2 "00 44"
+send Left;   expect_key 3 "00 4B"
+send C-End;  expect_key 4 "00 75"
+send IC;     expect_key 5 "00 52"
+send DC;     expect_key 6 "00 53"
+send Escape; expect_key 7 "1B"
+send C-c;    expect_key 8 "03"
+send_text "é"; expect_key 9 "82"
+send Home End PPage NPage Up C-Left C-Right C-Home
+expect_key 17 "00 77"
+for pair in "10 00 47" "11 00 4F" "12 00 49" "13 00 51" "14 00 48" "15 00 73" "16 00 74"; do
+  read -r n bytes <<<"$pair"
+  expect_key "$n" "$bytes"
+done
+send_text "½"; expect_key 18 "AB"
+send_text "€"; expect_key 19 "00 00"
+send M-x;    expect_key 20 "00 2D"
+send Enter;  expect_key 21 "0D"
+send BSpace; expect_key 22 "08"
+
+# Too small: a notice with both sizes; large enough again: the whole screen back.
+resize 80 24
+wait_for "TANVEL needs 80x25; this terminal is 80x24. Please enlarge it."
+wait_gone "keys probe"
+resize 80 25
+wait_for "keys probe: q ends"
+wait_gone "Please enlarge it"
+wait_for "attr 112: ╔═╗║╚╝√▬"
+wait_for "bottom row"
+
+# A normal end leaves the screen as it was, the shell's prompt at the model's cursor
+# (row 22) and the shell's modes back.
+send q
+expect_key 23 "71"
+wait_for '$'
+[[ "$(capture | sed -n 22p)" == '$'* ]] || fail "the prompt is not on row 22"
+capture | grep -qF "attr 7:   ╔═╗║╚╝√▬" || fail "the probe's screen did not stay"
+send_text 'stty -a | tr " " "\n" | grep -xE "echo|icanon|isig|icrnl|ixon" | sort | tr "\n" " "; echo :done'
+send Enter
+wait_for "echo icanon icrnl isig ixon :done"
+send_text 'echo usable-$((6 * 7))'
+send Enter
+wait_for 'echo usable-$((6 * 7))'
+wait_for "usable-42"
+
+# SIGTERM ends it with status 143 and the terminal restored as well.
+send_text "clear; $probe $work/pid; echo status=\$?"
+send Enter
+wait_for "keys probe: q ends"
+send F2
+wait_for "key 1: 00 3C"
+kill -TERM "$(cat "$work/pid")"
+wait_for "status=143"
+send_text 'stty -a | tr " " "\n" | grep -xE "echo|icanon|isig" | sort | tr "\n" " "; echo :again'
+send Enter
+wait_for "echo icanon isig :again"
+[[ "$(pane_value '#{cursor_flag}')" == 1 ]] || fail "the cursor is still hidden"
+
+echo "terminal_keys: 1 passed, 0 failed"
