@@ -90,16 +90,20 @@ wait_gone() {
 }
 
 app_status() {
-  local seconds="${1:-10}" tries
+  local seconds="${1:-10}" tries status signal
   tries=$((seconds * 20))
   while ((tries-- > 0)); do
+    # The pane dies when its terminal closes; the status comes once tmux reaps the child.
     if [[ "$(pane_value '#{pane_dead}')" == 1 ]]; then
-      local status signal
       status="$(pane_value '#{pane_dead_status}')"
       signal="$(pane_value '#{pane_dead_signal}')"
-      [[ -n "$signal" ]] && status=$((128 + signal))
-      echo "$status"
-      return 0
+      if [[ -n "$signal" ]]; then
+        echo $((128 + signal))
+        return 0
+      elif [[ -n "$status" ]]; then
+        echo "$status"
+        return 0
+      fi
     fi
     sleep 0.05
   done
