@@ -1,7 +1,8 @@
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <string>
-#include <string_view>
+#include <vector>
 
 #include "reports/LogScanner.h"
 #include "reports/ReportScreens.h"
@@ -25,14 +26,18 @@ struct ServiceHistory {
 // zero byte), so one walk over the log gives each preset the history its own walk would.
 std::array<ServiceHistory, 10> gatherHistories(const Session& session) {
   std::array<ServiceHistory, 10> histories{};
+  // Only a preset of exactly 14 characters can equal a service's first 14.
+  std::vector<std::size_t> candidates;
+  for (std::size_t k = 0; k < histories.size(); ++k) {
+    if (session.presets.entries[k].size() == matchedLength) candidates.push_back(k);
+  }
   LogScanner scanner(session.records);
   for (;;) {
     const LogRecord& record = scanner.next();
-    std::string_view service = record.service();
+    const char* service = record.service().data();
     if (service[0] == '\0') break;
-    std::string_view head = service.substr(0, matchedLength);
-    for (std::size_t k = 0; k < histories.size(); ++k) {
-      if (head != session.presets.entries[k]) continue;
+    for (std::size_t k : candidates) {
+      if (std::memcmp(service, session.presets.entries[k].data(), matchedLength) != 0) continue;
       ServiceHistory& history = histories[k];
       if (!history.foundFirst) {
         history.firstMileage = record.mileage();
