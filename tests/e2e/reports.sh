@@ -1,0 +1,103 @@
+#!/usr/bin/env bash
+# The reports on the real binary: from the log view through the utilities menu to the
+# services-due test (with its due mark), the total cost, the cost and the mileage for a
+# year (with another year), and back with 0 to the first page of the same log.
+source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
+
+work="$(mktemp -d)"
+trap 'cleanup; rm -rf "$work"' EXIT
+
+blanks() { printf "%$1s" ""; }
+cp "$TANVEL_SOURCE/data/tanstrg.dat" "$work/"
+head -c 14 "$work/tanstrg.dat" | grep -qF '"Oil change   ' || fail "the shipped presets no longer begin with Oil change"
+{ printf '%-3.3s%-55.55s%-10.10s' " 1" "Blue van" "03-07-1985"; head -c 60 /dev/zero; } >"$work/TANLIST.DAT"
+# A record: mileage and cost as four-byte packed numbers, each followed by two blanks.
+record() {
+  printf "$1  %-8.8s%-47.47s$4  " "$2" "$3"
+  head -c 61 /dev/zero
+}
+{
+  record '\x00\x40\x1c\x8e' 01-15-85 "Oil change" '\x00\x00\x20\x84'     # 10000, 10
+  record '\x00\x80\x3b\x8e' 06-30-85 "Brake service" '\x00\x00\x20\x86'  # 12000, 40
+  record '\x00\x20\x4b\x8e' 01-02-86 "Oil change" '\x00\x00\x20\x85'     # 13000, 20
+} >"$work/TNVL1.DAT"
+cp "$work/TNVL1.DAT" "$work/records-before"
+
+# tmux can mark the pane dead a moment before it has the exit status.
+ended_status() {
+  local status="" tries=100
+  while ((tries-- > 0)); do
+    status="$(app_status)"
+    [[ -n "$status" ]] && break
+    sleep 0.05
+  done
+  echo "$status"
+}
+row() { capture | sed -n "$1p"; }
+expect_row() { [[ "$(row "$1")" == "$2" ]] || fail "row $1 is not '$2'"; }
+menu_choice() {
+  wait_for "Enter number for desired utility function -->"
+  send_text "$1"
+  send Enter
+}
+
+start_app "$work" "$TANVEL_BIN"
+wait_for "press any key ..."
+send x
+wait_for "Press letter from list below"
+send m
+wait_for "Enter the log number you wish to review or alter -->"
+send_text 1
+send Enter
+wait_for "Press letter for desired function"
+send u
+wait_for "UTILITIES MENU"
+expect_row 9 "$(printf '║%-78s║' "$(blanks 13) 4  - Sum of milage for any calendar year")"
+
+# Oil change twice, 3000 miles apart: every 1500 miles, due at 14600.
+menu_choice 1
+wait_for "Enter current milage --->"
+send_text 14600
+send Enter
+wait_for "Press any key to return to the utilities menu ..."
+expect_row 5 "$(printf '%-28s%-14s%-14s%s' SERVICE "LAST DATE" "LAST MLGE" "AVRG.     DUE ?")"
+# The preset in 29 columns, the date at 30, the figures at 43 and 57, the mark at 67.
+expect_row 7 "$(printf '%-29s%-13s%-14s%-10s√' "Oil change" 01-02-86 " 13000" " 1500")"
+expect_row 8 "$(printf '%-43s0%13s0' "Oil filter" "")"
+send x
+
+menu_choice 2
+wait_for "Press any key to return to Utilities menu ..."
+expect_row 5 "$(blanks 9)Total cost for this vehicle is \$   70.00"
+send x
+
+menu_choice 3
+wait_for "( enter the last two digits of the year only - eg. 1985 = 85 )"
+send_text 85
+send Enter
+wait_for "Calculate another years cost ? (press Y or N )"
+expect_row 10 "$(blanks 24)Total cost for year \` 85  is     \$50.00"
+send n
+
+menu_choice 4
+wait_for "(enter last two digits only - ex. 1985 = 85)"
+send_text 85
+send Enter
+wait_for "Calculate another years milage ? (press Y or N)"
+expect_row 15 "$(blanks 4)Total milage for the calendar year of \` 85  =  2000"
+send x
+send y
+wait_gone "Total milage for the calendar year"
+send_text 87
+send Enter
+wait_for "No records for that calendar year ..."
+send N
+
+menu_choice 0
+wait_for "Press letter for desired function"
+expect_row 6 "$(printf '%4s  %-8s  %6s  %-47s  %6s' 1 01-15-85 10000 "Oil change" 10.00)"
+send q
+status="$(ended_status)"
+[[ "$status" == 0 ]] || fail "the program ended with status $status"
+cmp -s "$work/records-before" "$work/TNVL1.DAT" || fail "the reports changed the record file"
+echo "reports: ok"
