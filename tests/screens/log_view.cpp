@@ -207,7 +207,7 @@ TEST_F(LogViewTest, BackFromTheUtilitiesShowsTheFirstPageWithTheFileStillOpen) {
   app.session.directory.readSlot(1);
   app.step(Screen::logView);
   app.session.state.freeRecordCursor = 5;  // as additions in this visit leave it
-  app.terminal.type("NNU");
+  app.terminal.type("NNU0\r");
   EXPECT_EQ(app.step(Screen::logPage), Screen::logPage);
   EXPECT_EQ(app.step(Screen::logPage), Screen::logPage);
   EXPECT_EQ(app.step(Screen::logPage), Screen::utilitiesMenu);
