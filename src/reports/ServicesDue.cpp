@@ -6,6 +6,7 @@
 
 #include "reports/LogScanner.h"
 #include "reports/ReportScreens.h"
+#include "reports/Saturated.h"
 
 namespace tanvel {
 namespace {
@@ -52,7 +53,7 @@ std::array<ServiceHistory, 10> gatherHistories(const Session& session) {
     // The divisor is the number of matches, not the number of intervals between them.
     if (history.matchCount > 0) {
       history.averageInterval =
-          std::floor((history.lastMileage - history.firstMileage) / history.matchCount);
+          std::floor(saturated(history.lastMileage - history.firstMileage) / history.matchCount);
     }
   }
   return histories;

@@ -2,6 +2,7 @@
 
 #include "reports/LogScanner.h"
 #include "reports/ReportScreens.h"
+#include "reports/Saturated.h"
 
 namespace tanvel {
 namespace {
@@ -65,7 +66,7 @@ Screen runTotalCost(Session& session) {
   for (;;) {
     const LogRecord& record = scanner.next();
     if (!(record.mileage() >= 1)) break;
-    total += record.cost();
+    total = saturated(total + record.cost());
   }
 
   console.moveCursor(5, 10);
@@ -97,7 +98,7 @@ Screen runYearCost(Session& session) {
   for (;;) {
     const LogRecord& record = scanner.next();
     if (record.date()[0] == '\0') break;
-    if (years.of(record) == year) total += record.cost();
+    if (years.of(record) == year) total = saturated(total + record.cost());
   }
 
   console.moveCursor(10, 25);
@@ -151,7 +152,7 @@ Screen runYearMileage(Session& session) {
       foundFirst = 1;
     }
     if (recordYearValue == 0 || recordYearValue > year) {
-      result = previousMileage - firstMileage;
+      result = saturated(previousMileage - firstMileage);
       break;
     }
     previousMileage = record.mileage();

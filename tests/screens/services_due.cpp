@@ -178,6 +178,8 @@ TEST_F(ServicesDueTest, AverageIntervalAndDueMarkFollowTheMatchesInRecordOrder) 
       {"a service that goes on after the 14 characters matches",
        {recordBytes(10000, "01-01-85", "Oil and filter, 5 quarts 10W30", 30), oil(12000, "03-01-85")}, "13001",
        resultRow(preset, "03-01-85", " 12000", " 1000", true)},
+      {"a difference beyond the largest single", {oil(-1e38f, "01-01-85"), oil(1e38f, "01-02-85")}, "0",
+       resultRow(preset, "01-02-85", " 1E+38", " 8.507059E+37", false)},
       {"a fractional average is cut down", {oil(0.5f, "01-01-85"), oil(3.25f, "01-02-85")}, "100",
        resultRow(preset, "01-02-85", " 3.25", " 1", true)},
   };

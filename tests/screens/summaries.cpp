@@ -104,6 +104,9 @@ TEST_F(SummariesTest, TotalCostSumsUntilTheFirstMileageBelowOne) {
       {"negative costs are added", {record("01-01-85", 1000, 10), record("02-01-85", 1500, -25)}, "  -15.00"},
       {"a total too large for the mask",
        {record("01-01-85", 1000, 60000), record("02-01-85", 2000, 50000)}, "%110000.00"},
+      {"a total beyond the largest single goes on from the largest",
+       {record("01-01-85", 1000, 1e38f), record("02-01-85", 2000, 1e38f), record("03-01-85", 3000, -1e38f)},
+       "% 7014.12E+34"},
   };
   for (const TotalCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -237,6 +240,9 @@ TEST_F(SummariesTest, YearMileageRunsFromTheYearsFirstRecordToTheLastBeforeALate
       {"a later mileage below the first gives a negative result",
        {record("01-15-85", 12000), record("11-30-85", 9000), record("03-01-86", 21000)}, "85",
        mileageRow(" 85", "-3000")},
+      {"a difference beyond the largest single",
+       {record("01-15-85", -1e38f), record("11-30-85", 1e38f), record("03-01-86", 21000)}, "85",
+       mileageRow(" 85", " 1.701412E+38")},
       {"a short date of year 5",
        {record("1-15-85", 12000), record("3-15-85", 14500), record("1-15-86", 15000)}, "5",
        mileageRow(" 5", " 2500")},

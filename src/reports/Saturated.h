@@ -1,0 +1,13 @@
+#pragma once
+
+#include <algorithm>
+
+#include "console/Format.h"
+
+namespace tanvel {
+
+// A sum or difference of stored numbers can pass the largest single; the reports go on
+// with the largest value of that sign, as the number formats cannot show an infinity.
+inline float saturated(float value) { return std::clamp(value, -largestSingle, largestSingle); }
+
+}  // namespace tanvel
