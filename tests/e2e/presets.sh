@@ -5,7 +5,8 @@
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 
 work="$(mktemp -d)"
-trap 'cleanup; rm -rf "$work"' EXIT
+meta="$(mktemp -d)"
+trap 'cleanup; rm -rf "$work" "$meta"' EXIT
 
 presets=("Oil & filter" "Tire rotation" "Brake pads" "" "Air filter" "Spark plugs" "" "Wipers"
          "Battery" "Coolant flush")
@@ -14,6 +15,20 @@ presets_file "${presets[@]}" >"$work/tanstrg.dat"
 # One log in slot 1, padded with zero bytes to a whole 128-byte block.
 { printf '%-3.3s%-55.55s%-10.10s' " 1" "Blue van" "new log"; head -c 60 /dev/zero; } >"$work/TANLIST.DAT"
 
+# The exit status is written by a shell around the program: tmux 3.3a now and then
+# leaves the pane's ended process unreaped, with no status to show.
+start_tanvel() {
+  rm -f "$meta/status"
+  start_app "$work" bash -c '"$1"; echo $? >"$2.new" && mv "$2.new" "$2"' run "$TANVEL_BIN" "$meta/status"
+}
+ended_status() {
+  local tries=200
+  while ((tries-- > 0)); do
+    [[ -s "$meta/status" ]] && { cat "$meta/status"; return 0; }
+    sleep 0.05
+  done
+  fail "the program did not end within 10s"
+}
 row() { capture | sed -n "$1p"; }
 expect_row() { [[ "$(row "$1")" == "$2" ]] || fail "row $1 is not '$2'"; }
 expect_presets() {
@@ -25,7 +40,7 @@ expect_presets() {
 }
 # From the start-up notice to the preset change utility of log 1.
 open_utility() {
-  start_app "$work" "$TANVEL_BIN"
+  start_tanvel
   wait_for "press any key ..."
   send x
   wait_for "Press letter from list below"
@@ -47,8 +62,9 @@ expect_row 7 "$(printf '%-39s%s' " 5 - Air filter" " 10 - Coolant flush")"
 
 send_text 1
 send Enter
-wait_for "14 chrtrs.max"
-[[ "$(row 12)" == "    Enter new string for F 1" ]] || fail "the entry title is wrong"
+wait_for "Enter new string for F 1"
+expect_row 12 "    Enter new string for F 1"
+expect_row 14 "$(printf '%30s%s' "" "14 chrtrs.max")"
 send_text "Oil change"
 send Enter
 wait_gone "14 chrtrs.max"
@@ -82,7 +98,7 @@ send Enter
 wait_for "03-07-85   12000  ~Oil change"
 [[ "$(head -c 25 "$work/TNVL1.DAT" | tail -c 11)" == "~Oil change" ]] || fail "the record's service is not ~Oil change"
 send q
-status="$(app_status)"
+status="$(ended_status)"
 [[ "$status" == 0 ]] || fail "the program ended with status $status"
 
 # The next start reads the saved presets; key 11 is failure 5 and leaves the file as it was.
@@ -95,7 +111,7 @@ send_text "Wax"
 send Enter
 wait_for "The following error ( # 5  ) has occured. Please notify system manager..."
 wait_for "Illegal function call"
-status="$(app_status)"
+status="$(ended_status)"
 [[ "$status" == 1 ]] || fail "the error screen ended with status $status"
 expect_presets "${changed[@]}"
 echo "presets: ok"
