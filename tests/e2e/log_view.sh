@@ -1,0 +1,103 @@
+#!/usr/bin/env bash
+# The log view on the real binary: a log of twenty records paged forward and back,
+# a jump, the exit to the main screen, another log selected, quit; the files are
+# checked on disk afterwards (the view writes nothing but the new log's empty file).
+source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
+
+work="$(mktemp -d)"
+before="$(mktemp -d)"
+trap 'cleanup; rm -rf "$work" "$before"' EXIT
+cp "$TANVEL_SOURCE/data/tanstrg.dat" "$work/"
+
+slot() { printf '%-3.3s%-55.55s%-10.10s' "$1" "$2" "$3"; }
+# A record: packed mileage (printf escapes), date, service, packed cost, then the
+# 61 bytes the program never sets.
+record() {
+  printf "$1"
+  printf '  %-8.8s%-47.47s' "$2" "$3"
+  printf "$4"
+  printf '  '
+  head -c 61 /dev/zero
+}
+{
+  slot " 1" "Blue van" "new log"
+  slot " 2" "Red car" "03-07-1985"
+  head -c $((256 - 136)) /dev/zero
+} >"$work/TANLIST.DAT"
+for k in $(seq 1 20); do
+  record '\x00\x80\x3b\x8c' "03-07-85" "Service $k" '\x00\x00\x48\x84'  # 3000 and 12.5
+done >"$work/TNVL1.DAT"
+cp "$work/TANLIST.DAT" "$work/TNVL1.DAT" "$before/"
+
+row() { capture | sed -n "${1}p"; }
+written_row() { printf '%4d  03-07-85    3000  %-47s   12.50' "$1" "Service $1"; }
+blank_row() { printf '%4d                 0%53s0.00' "$1" ""; }
+# The fifteen rows of the page from record FIRST of a log whose first WRITTEN records
+# are in its file.
+expected_rows() {
+  local k
+  for k in $(seq "$1" $(($1 + 14))); do
+    if ((k <= $2)); then written_row "$k"; else blank_row "$k"; fi
+    echo
+  done
+}
+# Polls until rows 6 to 20 show that page (a page is painted row by row, so one capture
+# may catch it half drawn).
+expect_page() {
+  local first="$1" written="${2:-20}" expected tries=600
+  expected="$(expected_rows "$first" "$written")"
+  while ((tries-- > 0)); do
+    [[ "$(capture | sed -n '6,20p')" == "$expected" ]] && return 0
+    sleep 0.05
+  done
+  diff <(echo "$expected") <(capture | sed -n '6,20p') >&2 || true
+  fail "the page from record $first is not shown"
+}
+
+start_app "$work" "$TANVEL_BIN"
+wait_for "press any key ..."
+send x
+wait_for "Press letter from list below"
+send m
+wait_for "Enter the log number you wish to review or alter -->"
+send_text 1
+send Enter
+wait_for "Press letter for desired function ..."
+[[ "$(row 2)" == "║                       Blue van"*"║" ]] || fail "the log's name is not on row 2"
+[[ "$(row 4)" == "Rec#    Date    Milage     Service"*"Cost" ]] || fail "the column heads are wrong"
+[[ "$(row 24)" == "    J= jump to record   U= utilities   X= exit to car list   Q= quit program" ]] ||
+  fail "the command line on row 24 is wrong"
+expect_page 1
+
+send n
+expect_page 16
+send P
+expect_page 1
+
+send j
+wait_for "Enter record number to jump to -->"
+send_text 18
+send Enter
+expect_page 18
+# P goes back 30 from the last record shown: pages keep no multiple of fifteen.
+send p
+expect_page 3
+
+send x
+wait_for "TANVEL - vehicle maintenance logs"
+send M
+wait_for "Enter the log number you wish to review or alter -->"
+send_text 2
+send Enter
+wait_for "Press letter for desired function ..."
+[[ "$(row 2)" == "║                       Red car"*"║" ]] || fail "log 2 is not shown"
+expect_page 1 0
+
+send q
+status="$(app_status)"
+[[ "$status" == 0 ]] || fail "the program ended with status $status"
+[[ -z "$(capture | tr -d ' \n')" ]] || fail "the screen was not cleared at the end"
+cmp -s "$before/TANLIST.DAT" "$work/TANLIST.DAT" || fail "TANLIST.DAT changed"
+cmp -s "$before/TNVL1.DAT" "$work/TNVL1.DAT" || fail "TNVL1.DAT changed"
+[[ -f "$work/TNVL2.DAT" && ! -s "$work/TNVL2.DAT" ]] || fail "TNVL2.DAT was not created empty"
+echo "log_view: ok"

@@ -1,0 +1,98 @@
+#!/usr/bin/env bash
+# Record entry on the real binary: three records added with the keyboard (one service
+# typed with F1, one quoted because of its comma), the cost of one edited through the
+# highlight cycle, then quit; the page, the record file and the directory stamp are
+# checked byte for byte.
+source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
+
+work="$(mktemp -d)"
+trap 'cleanup; rm -rf "$work"' EXIT
+cp "$TANVEL_SOURCE/data/tanstrg.dat" "$work/"
+
+slot() { printf '%-3.3s%-55.55s%-10.10s' "$1" "$2" "$3"; }
+record() {
+  printf "$1"
+  printf '  %-8.8s%-47.47s' "$2" "$3"
+  printf "$4"
+  printf '  '
+  head -c 61 /dev/zero
+}
+{
+  slot " 1" "Blue van" "new log"
+  head -c 60 /dev/zero
+} >"$work/TANLIST.DAT"
+
+row() { capture | sed -n "${1}p"; }
+add() {
+  send a
+  wait_for "Enter service performed ..."
+  wait_for "1Oil ch 2Oil fi 3Air fi"
+  if [[ "$1" == F1 ]]; then send F1; else send_text "$1"; fi
+  send Enter
+  wait_for "Enter the milage ..."
+  send_text "$2"
+  send Enter
+  wait_for "Enter date [mm-dd-yy]..."
+  send_text "$3"
+  send Enter
+  wait_for "Enter cost ...?"
+  send_text "$4"
+  send Enter
+  wait_gone "Enter cost ...?"
+  wait_for "Press letter for desired function ..."
+}
+
+start_app "$work" "$TANVEL_BIN"
+wait_for "press any key ..."
+send x
+wait_for "Press letter from list below"
+send m
+wait_for "Enter the log number you wish to review or alter -->"
+send_text 1
+send Enter
+wait_for "Press letter for desired function ..."
+[[ -f "$work/TNVL1.DAT" && ! -s "$work/TNVL1.DAT" ]] || fail "TNVL1.DAT was not created empty"
+
+add F1 12000 03-07-85 19.95
+[[ "$(row 6)" == "   1  03-07-85   12000  Oil change"*"   19.95" ]] || fail "record 1 is not on the page"
+[[ -z "$(row 25 | tr -d ' ')" ]] || fail "the function-key line is still shown"
+add Tires 12500 04-01-85 45.5
+add '"Brakes, front"' 13000 05-02-85 120
+[[ "$(row 8)" == "   3  05-02-85   13000  Brakes, front"*"  120.00" ]] || fail "record 3 is not on the page"
+
+# Four presses of the space bar bring the highlight round to the cost.
+send e
+wait_for "Enter record # to edit -->"
+send_text 2
+send Enter
+wait_for "Press space bar to highlight the field to be changed"
+for _ in 1 2 3 4; do send Space; done
+send S
+wait_for "Enter new cost .."
+send_text 50
+send Enter
+wait_for "Do you wish to edit another ? (press Y or N)"
+send n
+wait_for "Press letter for desired function ..."
+wait_gone "Do you wish to edit another"
+[[ "$(row 7)" == "   2  04-01-85   12500  Tires"*"   50.00" ]] || fail "the edited cost is not on the page"
+
+send q
+status="$(app_status)"
+[[ "$status" == 0 ]] || fail "the program ended with status $status"
+
+{
+  record '\x00\x80\x3b\x8e' 03-07-85 "Oil change" '\x9a\x99\x1f\x85'   # 12000, 19.95
+  record '\x00\x50\x43\x8e' 04-01-85 "Tires" '\x00\x00\x48\x86'        # 12500, 50
+  record '\x00\x20\x4b\x8e' 05-02-85 "Brakes, front" '\x00\x00\x70\x87' # 13000, 120
+} >"$work/expected.records"
+cmp "$work/expected.records" "$work/TNVL1.DAT" || {
+  od -A d -c "$work/TNVL1.DAT" >&2
+  fail "TNVL1.DAT is not as expected"
+}
+{
+  slot " 1" "Blue van" "$(date +%m-%d-%Y)"
+  head -c 60 /dev/zero
+} >"$work/expected.directory"
+cmp "$work/expected.directory" "$work/TANLIST.DAT" || fail "TANLIST.DAT does not hold today's stamp"
+echo "record_entry: ok"
