@@ -104,6 +104,9 @@ app_status() {
         echo "$status"
         return 0
       fi
+      # tmux 3.3a now and then misses the child's SIGCHLD and never reaps it; another
+      # SIGCHLD makes the server collect the status.
+      kill -CHLD "$(pane_value '#{pid}')" 2>/dev/null || true
     fi
     sleep 0.05
   done
