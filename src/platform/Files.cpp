@@ -2,6 +2,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -119,8 +120,14 @@ std::string readWholeFile(std::string_view name, const char* where) {
 void replaceFile(std::string_view name, std::string_view contents, const char* where) {
   std::string path = resolveName(name);
   std::string temporary = "." + path + ".new";
+  // The rename would replace a file the user made read-only; refuse as writing it in
+  // place would, and give the new file the old one's permissions.
+  struct stat old {};
+  bool existed = ::stat(path.c_str(), &old) == 0;
+  if (existed && ::access(path.c_str(), W_OK) != 0) throwSystemFailure(where);
   int fd = sys::calls().open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
   if (fd < 0) throwSystemFailure(where);
+  if (existed) ::fchmod(fd, old.st_mode & 07777);
   auto fail = [&](int error) {
     sys::calls().close(fd);
     sys::calls().unlink(temporary.c_str());

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cerrno>
 
 #include "directory/DirectoryFile.h"
@@ -119,7 +122,17 @@ TEST(Files, ReplaceFileReplacesTheFileFoundWithoutRegardToCase) {
   EXPECT_EQ(folder.names(), std::vector<std::string>{"TANSTRG.DAT"});
   EXPECT_EQ(folder.read("TANSTRG.DAT"), "new");
   EXPECT_FAILURE(53, readWholeFile("missing.dat", "test"));
-  EXPECT_EQ(readWholeFile("Tanstrg.Dat", "test"), "new");
+  ::chmod("TANSTRG.DAT", 0640);
+  replaceFile("TANSTRG.DAT", "newer", "test");
+  struct stat st {};
+  ASSERT_EQ(::stat("TANSTRG.DAT", &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0640u);
+  if (::geteuid() != 0) {  // root may write any file
+    ::chmod("TANSTRG.DAT", 0444);
+    EXPECT_FAILURE(70, replaceFile("TANSTRG.DAT", "refused", "test"));
+    EXPECT_EQ(folder.read("TANSTRG.DAT"), "newer");
+  }
+  EXPECT_EQ(readWholeFile("Tanstrg.Dat", "test"), "newer");
 }
 
 // ---- the directory file's slots in 128-byte blocks
