@@ -45,9 +45,10 @@ float enterYear(Console& console) {
 }
 
 // Y or N in either case; every other key is ignored.
-bool anotherYear(Console& console) {
+bool anotherYear(Session& session) {
   for (;;) {
-    std::string key = console.waitKey();
+    std::string key = session.console.waitKey();
+    session.state.lastKey = key;
     if (key == "Y" || key == "y") return true;
     if (key == "N" || key == "n") return false;
   }
@@ -75,7 +76,7 @@ Screen runTotalCost(Session& session) {
   console.endLine();
   console.moveCursor(20, 20);
   console.writeText("Press any key to return to Utilities menu ...");
-  console.waitKey();
+  session.state.lastKey = console.waitKey();
   return Screen::utilitiesMenu;
 }
 
@@ -109,7 +110,7 @@ Screen runYearCost(Session& session) {
   console.endLine();
   console.moveCursor(15, 20);
   console.writeText("Calculate another years cost ? (press Y or N )");
-  return anotherYear(console) ? Screen::yearCost : Screen::utilitiesMenu;
+  return anotherYear(session) ? Screen::yearCost : Screen::utilitiesMenu;
 }
 
 Screen runYearMileage(Session& session) {
@@ -171,7 +172,7 @@ Screen runYearMileage(Session& session) {
   foundFirst = 0;
   console.moveCursor(20, 10);
   console.writeText("Calculate another years milage ? (press Y or N)");
-  return anotherYear(console) ? Screen::yearMileage : Screen::utilitiesMenu;
+  return anotherYear(session) ? Screen::yearMileage : Screen::utilitiesMenu;
 }
 
 }  // namespace tanvel
