@@ -1,0 +1,131 @@
+#!/usr/bin/env bash
+# The printed log on the real binary, with a stand-in lp first on PATH: the job it
+# receives is the expected text in UTF-8; with no lp the error screen shows 68, with an
+# lp that fails it shows 25; nothing the spooler writes ever reaches the screen.
+source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
+
+work="$(mktemp -d)"
+trap 'cleanup; rm -rf "$work"' EXIT
+data="$work/data"
+spool="$work/spool bin"
+mkdir -p "$data" "$spool" "$work/empty"
+
+blanks() { printf "%$1s" ""; }
+cp "$TANVEL_SOURCE/data/tanstrg.dat" "$data/"
+# Slot 1 holds "Blue van über" (ü is byte 129), padded with zero bytes to one block.
+name=$'Blue van \x81ber'
+{ printf ' 1 %s' "$name"; blanks 42; printf '03-07-1985'; head -c 60 /dev/zero; } >"$data/TANLIST.DAT"
+# Two records: mileage and cost as four-byte packed numbers, each followed by two blanks.
+record() {
+  printf "$1  %s" "$2"
+  printf '%s' "$3"
+  blanks "$((47 - ${#3}))"
+  printf "$4  "
+  head -c 61 /dev/zero
+}
+{
+  record '\x00\x50\x43\x8e' 03-07-85 "Oil change" '\x00\x00\x3c\x85'      # 12500, 23.5
+  record '\x00\xb2\x6a\x8e' 12-31-85 "Tires rotated" '\x00\x48\x1a\x8b'   # 15020.5, 1234.25
+} >"$data/TNVL1.DAT"
+
+{
+  printf 'VEHICLE MAINTANENCE LOG\r\n'
+  printf '     Blue van \xc3\xbcber'; blanks 42; printf '\r\n\r\n\r\n'
+  printf 'Rec#   Date   Milage    Service'; blanks 41; printf 'Cost\r\n'
+  printf '%s ' '""""' '""""""""' '""""""' '"""""""""""""""""""""""""""""""""""""""""""""""'
+  printf '"""""""""\r\n'
+  printf '   1 03-07-85  12500 Oil change'; blanks 37; printf '    23.50\r\n'
+  printf '   2 12-31-85  15021 Tires rotated'; blanks 34; printf '  1234.25\r\n'
+} >"$work/expected"
+
+# What a real spooler might say; none of it may show.
+noise='request id is desk-7 (1 file(s))'
+complaint='lp: Error - no default destination available.'
+no_noise() {
+  ! capture | grep -qF -e "$noise" -e "$complaint" -e 'request id' || fail "the spooler's output reached the screen"
+}
+
+# tmux may mark the pane dead a moment before it has the exit status. Under heavy load it
+# was seen never to reap the program at all until its server got another SIGCHLD.
+exit_status() {
+  local status tries=200
+  while ((tries-- > 0)); do
+    status="$(app_status)"
+    [[ -n "$status" ]] && { echo "$status"; return 0; }
+    ((tries % 20 == 0)) && kill -CHLD "$(pane_value '#{pid}')" 2>/dev/null || true
+    sleep 0.05
+  done
+  fail "the program's exit status did not come"
+}
+
+# From the start-up notice to the print utility's prompt, with this PATH.
+open_print_log() {
+  start_app "$data" env PATH="$1" "$TANVEL_BIN"
+  wait_for "press any key ..."
+  send x
+  wait_for "Press letter from list below"
+  send m
+  wait_for "Enter the log number you wish to review or alter -->"
+  send_text 1
+  send Enter
+  wait_for "Press letter for desired function"
+  send u
+  wait_for "UTILITIES MENU"
+  send_text 5
+  send Enter
+  wait_for "Make sure printer is set and press any key ..."
+  wait_for "Print log utility"
+  [[ "$(capture | sed -n 4p)" == "         Blue van über"* ]] || fail "row 4 does not show the log's name"
+}
+
+# A spooler that keeps the job.
+cat >"$spool/lp" <<EOF
+#!/bin/sh
+printf '%s\n' "\$@" > '$work/args'
+echo '$noise'
+echo 'lp: warning: printer is idle' >&2
+cat > '$work/job'
+EOF
+chmod +x "$spool/lp"
+
+open_print_log "$spool:/usr/bin:/bin"
+[[ ! -e "$work/job" ]] || fail "printing started before the key"
+send x
+wait_for "UTILITIES MENU"
+cmp -s "$work/expected" "$work/job" || {
+  echo "--- expected ---" >&2; od -c "$work/expected" >&2
+  echo "--- received ---" >&2; od -c "$work/job" >&2
+  fail "the spooler did not receive the expected job"
+}
+[[ "$(cat "$work/args")" == "-s" ]] || fail "lp was not started as 'lp -s'"
+no_noise
+send_text 0
+send Enter
+wait_for "Press letter for desired function"
+send q
+status="$(exit_status)"
+[[ "$status" == 0 ]] || fail "the program ended with status $status"
+
+# No lp on PATH: failure 68 at the first line.
+open_print_log "$work/empty"
+send x
+wait_for "The following error ( # 68  ) has occured. Please notify system manager..."
+wait_for "Device Unavailable"
+status="$(exit_status)"
+[[ "$status" == 1 ]] || fail "the error screen ended with status $status"
+
+# An lp that takes the job and then fails: failure 25 when the job ends.
+cat >"$spool/lp" <<EOF
+#!/bin/sh
+cat > /dev/null
+echo '$complaint' >&2
+exit 1
+EOF
+open_print_log "$spool:/usr/bin:/bin"
+send x
+wait_for "The following error ( # 25  ) has occured. Please notify system manager..."
+wait_for "Device Fault"
+no_noise
+status="$(exit_status)"
+[[ "$status" == 1 ]] || fail "the error screen ended with status $status"
+echo "print: ok"
