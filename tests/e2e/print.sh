@@ -45,19 +45,6 @@ no_noise() {
   ! capture | grep -qF -e "$noise" -e "$complaint" -e 'request id' || fail "the spooler's output reached the screen"
 }
 
-# tmux may mark the pane dead a moment before it has the exit status. Under heavy load it
-# was seen never to reap the program at all until its server got another SIGCHLD.
-exit_status() {
-  local status tries=200
-  while ((tries-- > 0)); do
-    status="$(app_status)"
-    [[ -n "$status" ]] && { echo "$status"; return 0; }
-    ((tries % 20 == 0)) && kill -CHLD "$(pane_value '#{pid}')" 2>/dev/null || true
-    sleep 0.05
-  done
-  fail "the program's exit status did not come"
-}
-
 # From the start-up notice to the print utility's prompt, with this PATH.
 open_print_log() {
   start_app "$data" env PATH="$1" "$TANVEL_BIN"
@@ -103,7 +90,7 @@ send_text 0
 send Enter
 wait_for "Press letter for desired function"
 send q
-status="$(exit_status)"
+status="$(app_status)"
 [[ "$status" == 0 ]] || fail "the program ended with status $status"
 
 # No lp on PATH: failure 68 at the first line.
@@ -111,7 +98,7 @@ open_print_log "$work/empty"
 send x
 wait_for "The following error ( # 68  ) has occured. Please notify system manager..."
 wait_for "Device Unavailable"
-status="$(exit_status)"
+status="$(app_status)"
 [[ "$status" == 1 ]] || fail "the error screen ended with status $status"
 
 # An lp that takes the job and then fails: failure 25 when the job ends.
@@ -126,6 +113,6 @@ send x
 wait_for "The following error ( # 25  ) has occured. Please notify system manager..."
 wait_for "Device Fault"
 no_noise
-status="$(exit_status)"
+status="$(app_status)"
 [[ "$status" == 1 ]] || fail "the error screen ended with status $status"
 echo "print: ok"
