@@ -150,7 +150,8 @@ TEST_F(SpoolerTest, ASpoolerThatFailsIsDeviceFault) {
 }
 
 TEST_F(SpoolerTest, ASpoolerThatClosesItsInputIsDeviceFaultAndSigpipeIsHarmless) {
-  standIn("exec 0<&-\n: > '{out}closed'\n");
+  // It takes the first line before it closes its input, so the first send always lands.
+  standIn("read -r line\nexec 0<&-\n: > '{out}closed'\n");
   struct sigaction before {};
   ::sigaction(SIGPIPE, nullptr, &before);
   SpoolerPrinter printer;
