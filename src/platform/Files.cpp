@@ -184,13 +184,50 @@ void BlockFile::read(std::uint64_t offset, std::uint8_t* out, std::size_t count,
 
 void BlockFile::write(std::uint64_t offset, const std::uint8_t* in, std::size_t count, const char* where) {
   if (fd_ < 0) throw Failure{52, where};
+  struct stat opened {};
+  if (::fstat(fd_, &opened) != 0) throwSystemFailure(where);
+  // A file removed or replaced by someone else since it was opened still takes the
+  // write, and the data is gone once it is closed; better to say so now.
+  struct stat named {};
+  if (::stat(name_.c_str(), &named) != 0) {
+    if (errno != ENOENT) throwSystemFailure(where);
+    throw Failure{53, where};
+  }
+  if (named.st_dev != opened.st_dev || named.st_ino != opened.st_ino || opened.st_nlink == 0) {
+    throw Failure{53, where};
+  }
+  // A write cut short (a full disk) must not leave half a record or half a slot behind:
+  // the bytes it replaced are put back and the file is cut to its old length.
+  const auto length = static_cast<std::uint64_t>(opened.st_size);
+  std::vector<std::uint8_t> replaced(offset < length ? std::min<std::uint64_t>(count, length - offset)
+                                                     : 0);
+  read(offset, replaced.data(), replaced.size(), where);
   std::size_t done = 0;
   while (done < count) {
     ssize_t n = sys::calls().pwrite(fd_, in + done, count - done, static_cast<off_t>(offset + done));
     if (n < 0 && errno == EINTR) continue;
-    if (n < 0) throwSystemFailure(where);
-    if (n == 0) throw Failure{61, where};
+    if (n <= 0) {
+      const int error = n < 0 ? errno : ENOSPC;
+      undoWrite(offset, replaced, done, length);
+      throw Failure{failureCodeForErrno(error), where};
+    }
     done += static_cast<std::size_t>(n);
+  }
+}
+
+void BlockFile::undoWrite(std::uint64_t offset, const std::vector<std::uint8_t>& replaced,
+                          std::size_t written, std::uint64_t length) {
+  const std::size_t back = std::min(written, replaced.size());
+  for (std::size_t done = 0; done < back;) {
+    ssize_t n = sys::calls().pwrite(fd_, replaced.data() + done, back - done,
+                                    static_cast<off_t>(offset + done));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;  // nothing more can be done; the failure is reported anyway
+    done += static_cast<std::size_t>(n);
+  }
+  if (offset + written > length) {
+    while (::ftruncate(fd_, static_cast<off_t>(length)) != 0 && errno == EINTR) {
+    }
   }
 }
 

@@ -51,9 +51,15 @@ class BlockFile {
   const std::string& name() const { return name_; }
 
   void read(std::uint64_t offset, std::uint8_t* out, std::size_t count, const char* where) const;
+  // Fails with 53, writing nothing, when the file is no longer the one of its name in the
+  // current directory (removed or replaced since it was opened). A write that fails part
+  // way is undone as far as the disk allows, so the file keeps its old bytes and length.
   void write(std::uint64_t offset, const std::uint8_t* in, std::size_t count, const char* where);
 
  private:
+  void undoWrite(std::uint64_t offset, const std::vector<std::uint8_t>& replaced,
+                 std::size_t written, std::uint64_t length);
+
   int fd_ = -1;
   std::string name_;
 };

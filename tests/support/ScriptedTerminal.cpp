@@ -3,6 +3,10 @@
 #include "console/Failure.h"
 
 namespace tanvel::test {
+namespace {
+// Stands in the key script for a then() action; no key text is three characters long.
+const std::string actionMark("\0\xff\xff", 3);
+}  // namespace
 
 ScriptedTerminal& ScriptedTerminal::type(std::string_view text) {
   for (char c : text) keys.emplace_back(1, c);
@@ -19,10 +23,22 @@ ScriptedTerminal& ScriptedTerminal::idle() {
   return *this;
 }
 
+ScriptedTerminal& ScriptedTerminal::then(std::function<void()> action) {
+  keys.push_back(actionMark);
+  actions.push_back(std::move(action));
+  return *this;
+}
+
 std::string ScriptedTerminal::readKey(bool wait) {
   while (!keys.empty()) {
     std::string key = keys.front();
     keys.pop_front();
+    if (key == actionMark) {
+      std::function<void()> action = std::move(actions.front());
+      actions.pop_front();
+      action();
+      continue;
+    }
     if (!key.empty()) return key;
     if (!wait) return key;
   }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <deque>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -25,6 +26,7 @@ class ScriptedTerminal final : public Terminal {
   ScreenBuffer presented;                  // the screen as last presented
   std::vector<ScreenBuffer> pauseScreens;  // the screen as each pause showed it
   Date date{1985, 3, 7};
+  std::deque<std::function<void()>> actions;  // the then() actions still to run
 
   // Each character of the text as one key.
   ScriptedTerminal& type(std::string_view text);
@@ -32,6 +34,9 @@ class ScriptedTerminal final : public Terminal {
   ScriptedTerminal& press(const std::string& key);
   // Nothing waiting at the next poll (wait-for-key calls skip it).
   ScriptedTerminal& idle();
+  // Runs the action when the key reads reach this point of the script, as something
+  // done outside the program while it waits (a file removed, say).
+  ScriptedTerminal& then(std::function<void()> action);
 
   void present(const ScreenBuffer& screen) override {
     presented = screen;

@@ -1,0 +1,492 @@
+// Faults the program must survive without losing what is on disk: a full disk, a
+// write-protected one, and data files removed, replaced or truncated by someone else
+// while the program keeps them open. Each run starts from the same data folder and
+// compares every file in it, byte for byte, with what it held before.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+
+#include "platform/Sys.h"
+#include "support/Harness.h"
+
+namespace tanvel::test {
+namespace {
+
+using Files = std::map<std::string, std::string>;
+
+std::string zeros(int n) { return std::string(static_cast<std::size_t>(n), '\0'); }
+
+// Every file of a folder with its bytes.
+Files filesIn(const std::string& folder) {
+  Files files;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+    std::ifstream in(entry.path(), std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    files[entry.path().filename().string()] = bytes.str();
+  }
+  return files;
+}
+
+void writeFile(const std::string& name, std::string_view bytes) {
+  std::ofstream out(name, std::ios::binary | std::ios::trunc);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+// Puts a new file in place of the old one under its name, as an editor or a copy
+// program that writes a new file and renames it does.
+void replaceBehindTheBack(const std::string& name, std::string_view bytes) {
+  writeFile(name + ".tmp", bytes);
+  ASSERT_EQ(std::rename((name + ".tmp").c_str(), name.c_str()), 0);
+}
+
+// Writes that fail as a full or write-protected disk makes them fail; the real calls
+// are back when it goes.
+struct Injected {
+  Injected() = default;
+  Injected(const Injected&) = delete;
+  Injected& operator=(const Injected&) = delete;
+  ~Injected() { sys::calls() = sys::realCalls(); }
+
+  static inline int error = 0;
+  static inline std::int64_t room = 0;  // bytes a file system with little room can still take
+  static inline ino_t inode = 0;        // the one file whose writes fail
+  static inline std::string target;     // part of the names that cannot be opened for writing
+
+  static ssize_t pwriteFails(int, const void*, size_t, off_t) { return errno = error, -1; }
+  static ssize_t writeFails(int, const void*, size_t) { return errno = error, -1; }
+  static ssize_t pwriteFailsOnOneFile(int fd, const void* buf, size_t count, off_t offset) {
+    struct stat st {};
+    if (::fstat(fd, &st) == 0 && st.st_ino == inode) return errno = error, -1;
+    return sys::realCalls().pwrite(fd, buf, count, offset);
+  }
+  static int openForWritingFails(const char* path, int flags, mode_t mode) {
+    if ((flags & O_ACCMODE) != O_RDONLY && std::strstr(path, target.c_str()) != nullptr) {
+      return errno = error, -1;
+    }
+    return sys::realCalls().open(path, flags, mode);
+  }
+
+  // A disk with `room` bytes left. Writes inside a file's length go through, as the
+  // blocks are there already; a write that makes a file longer takes what room is left,
+  // returns the short count, and the next write fails with ENOSPC.
+  static ssize_t pwriteLittleRoom(int fd, const void* buf, size_t count, off_t offset) {
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) return -1;
+    const off_t end = offset + static_cast<off_t>(count);
+    const off_t limit = st.st_size + room;
+    if (end <= st.st_size) return sys::realCalls().pwrite(fd, buf, count, offset);
+    if (offset >= limit) return errno = ENOSPC, -1;
+    const auto n = static_cast<size_t>(std::min(end, limit) - offset);
+    room -= std::min(end, limit) - std::max(offset, st.st_size);
+    return sys::realCalls().pwrite(fd, buf, n, offset);
+  }
+  static ssize_t writeLittleRoom(int fd, const void* buf, size_t count) {
+    if (room <= 0) return errno = ENOSPC, -1;
+    const auto n = static_cast<size_t>(std::min<std::int64_t>(static_cast<std::int64_t>(count), room));
+    room -= static_cast<std::int64_t>(n);
+    return sys::realCalls().write(fd, buf, n);
+  }
+
+  static void everyWriteFails(int e) {
+    error = e;
+    sys::calls().pwrite = pwriteFails;
+    sys::calls().write = writeFails;
+  }
+  static void littleRoom(std::int64_t bytes) {
+    room = bytes;
+    sys::calls().pwrite = pwriteLittleRoom;
+    sys::calls().write = writeLittleRoom;
+  }
+};
+
+const std::string blueVan = slotBytes(1, "Blue van", "03-07-1985");
+const std::string redCar = slotBytes(2, "Red car", "new log");
+const std::string greenTruck = slotBytes(3, "Green truck", "new log");
+// Three slots: 204 bytes in two blocks, so the fourth slot straddles the end of the file.
+const std::string directory = directoryFile({blueVan, redCar, greenTruck});
+const std::string blueVanRecords =
+    recordBytes(12000, "03-07-85", "Oil change", 19.95f) + recordBytes(12500, "04-01-85", "Tires", 45.5f);
+const std::string redCarRecords = recordBytes(800, "01-02-86", "Brakes", 120);
+const std::string presets = presetsFile({"Oil change", "Oil filter", "", "", "", "", "", "", "", "Tires"});
+
+const std::string today = "01-02-2026";
+const std::string addition = "AOil change\r13000\r05-02-85\r19.95\r";
+const std::string addedRecord = recordBytes(13000, "05-02-85", "Oil change", 19.95f);
+
+std::string stamped(const std::string& slot) { return slot.substr(0, 58) + today; }
+
+std::string errorRow(int code) {
+  return "The following error ( # " + std::to_string(code) + "  ) has occured. Please notify system manager...";
+}
+
+void writeDataFiles() {
+  writeFile("TANLIST.DAT", directory);
+  writeFile("TNVL1.DAT", blueVanRecords);
+  writeFile("TNVL2.DAT", redCarRecords);
+  writeFile("tanstrg.dat", presets);
+}
+
+// The program on the data folder, started and run with the keys after the notice.
+struct Program {
+  AppRun app;
+  explicit Program(std::string_view keys) {
+    app.terminal.date = {2026, 1, 2};
+    app.terminal.type(passNotice).type(keys);
+  }
+  Program& then(std::function<void()> action, std::string_view keys) {
+    app.terminal.then(std::move(action)).type(keys);
+    return *this;
+  }
+  AppRun& go() {
+    app.run();
+    return app;
+  }
+};
+
+void expectErrorScreen(const AppRun& app, int code, const std::string& message) {
+  EXPECT_EQ(app.status, exitErrorScreen) << app.snapshot();
+  EXPECT_EQ(app.row(1).substr(0, 74), errorRow(code)) << app.snapshot();
+  EXPECT_EQ(app.row(3).substr(0, message.size()), message) << app.snapshot();
+  EXPECT_FALSE(app.session.directory.isOpen());
+  EXPECT_FALSE(app.session.records.isOpen());
+}
+
+// ---- a full disk
+
+struct Action {
+  const char* name;
+  std::string keys;
+  const char* where;  // the operation the error screen names
+};
+
+// Writes that need new room: each ends in the error screen and every file stays as it
+// was, also when the disk takes part of the bytes before it is full.
+TEST(DiskFull, AWriteThatNeedsRoomEndsInTheErrorScreenAndLeavesEveryFileAsItWas) {
+  const Action actions[] = {
+      {"a record added", "M1\r" + addition, "writeRecord"},
+      {"a record edited past the end of the file", "M1\rE5\rS50\r", "writeRecord"},
+      {"a log added into a slot past the end of the directory", "AGrey bus\r", "writeSlot"},
+      {"a preset changed", "M1\rU6\r1\rNew oil\r", "savePresets"},
+  };
+  struct Disk {
+    const char* name;
+    void (*inject)();
+  } disks[] = {
+      {"every write fails", [] { Injected::everyWriteFails(ENOSPC); }},
+      {"no room left", [] { Injected::littleRoom(0); }},
+      {"room for 50 bytes", [] { Injected::littleRoom(50); }},
+  };
+  for (const Action& action : actions) {
+    for (const Disk& disk : disks) {
+      SCOPED_TRACE(std::string(action.name) + ", " + disk.name);
+      TempFolder folder;
+      writeDataFiles();
+      const Files before = filesIn(folder.path());
+      Program run(action.keys);
+      {
+        Injected injected;
+        disk.inject();
+        run.go();
+      }
+      expectErrorScreen(run.app, 61, std::string("Disk full in ") + action.where);
+      EXPECT_EQ(filesIn(folder.path()), before);
+    }
+  }
+}
+
+// Writes into blocks a file already has need no room on a real disk; only a disk that
+// fails every write stops them, and then nothing is changed either.
+TEST(DiskFull, WritesInPlaceFailOnlyWhenEveryWriteFails) {
+  const Action actions[] = {
+      {"a record edited in place", "M1\rE2\rS50\rN", "writeRecord"},
+      {"a log deleted", "D2\rY", "writeSlot"},
+      {"the directory erased", "IC", "writeSlot"},
+  };
+  for (const Action& action : actions) {
+    SCOPED_TRACE(action.name);
+    TempFolder folder;
+    writeDataFiles();
+    const Files before = filesIn(folder.path());
+    Program run(action.keys);
+    {
+      Injected injected;
+      Injected::everyWriteFails(ENOSPC);
+      run.go();
+    }
+    expectErrorScreen(run.app, 61, std::string("Disk full in ") + action.where);
+    EXPECT_EQ(filesIn(folder.path()), before);
+  }
+
+  TempFolder folder;
+  writeDataFiles();
+  Program run("M1\rE2\rS50\rN");
+  {
+    Injected injected;
+    Injected::littleRoom(0);
+    run.go();
+  }
+  EXPECT_TRUE(run.app.scriptEnded) << run.app.snapshot();
+  Files after = filesIn(folder.path());
+  EXPECT_EQ(after["TNVL1.DAT"], blueVanRecords.substr(0, 128) + recordBytes(12500, "04-01-85", "Tires", 50));
+  EXPECT_EQ(after["TANLIST.DAT"], directoryFile({stamped(blueVan), redCar, greenTruck}));
+}
+
+// The record is written before the stamp; when only the stamp fails the record stays
+// whole and the directory keeps its old slot.
+TEST(DiskFull, TheStampFailingAfterAnAdditionKeepsTheRecordAndTheOldSlot) {
+  TempFolder folder;
+  writeDataFiles();
+  struct stat st {};
+  ASSERT_EQ(::stat("TANLIST.DAT", &st), 0);
+  Program run("M1\r" + addition);
+  {
+    Injected injected;
+    Injected::error = ENOSPC;
+    Injected::inode = st.st_ino;
+    sys::calls().pwrite = Injected::pwriteFailsOnOneFile;
+    run.go();
+  }
+  expectErrorScreen(run.app, 61, "Disk full in writeSlot");
+  Files after = filesIn(folder.path());
+  EXPECT_EQ(after["TNVL1.DAT"], blueVanRecords + addedRecord);
+  EXPECT_EQ(after["TANLIST.DAT"], directory);
+}
+
+// The erase writes slot after slot; the disk fills at the first one past the end of the
+// file. The slots before it are blank, the file is not left with half of the next one,
+// and the record files are still there as the deletions come after.
+TEST(DiskFull, AnEraseCutShortLeavesWholeSlotsAndTheRecordFiles) {
+  TempFolder folder;
+  writeDataFiles();
+  Program run("IC");
+  {
+    Injected injected;
+    Injected::littleRoom(0);
+    run.go();
+  }
+  expectErrorScreen(run.app, 61, "Disk full in writeSlot");
+  Files after = filesIn(folder.path());
+  EXPECT_EQ(after["TANLIST.DAT"], directoryFile({slotBytes(1, "", ""), slotBytes(2, "", ""), slotBytes(3, "", "")}));
+  EXPECT_EQ(after["TNVL1.DAT"], blueVanRecords);
+  EXPECT_EQ(after["TNVL2.DAT"], redCarRecords);
+}
+
+// ---- a write-protected disk
+
+TEST(WriteProtected, OpeningOrWritingADataFileEndsInTheErrorScreenWithNothingChanged) {
+  struct Case {
+    const char* name;
+    std::string keys;
+    const char* target;  // the file that cannot be opened for writing; none: writes fail
+    const char* where;
+  } cases[] = {
+      {"the directory cannot be opened", "", "TANLIST.DAT", "openDirectory"},
+      {"the record file cannot be opened", "M1\r", "TNVL1.DAT", "openRecordFile"},
+      {"the presets cannot be saved", "M1\rU6\r1\rNew oil\r", "tanstrg.dat", "savePresets"},
+      {"a record cannot be written", "M1\r" + addition, nullptr, "writeRecord"},
+      {"a slot cannot be written", "AGrey bus\r", nullptr, "writeSlot"},
+  };
+  for (int error : {EROFS, EACCES}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.name) + (error == EROFS ? ", EROFS" : ", EACCES"));
+      TempFolder folder;
+      writeDataFiles();
+      const Files before = filesIn(folder.path());
+      Program run(c.keys);
+      {
+        Injected injected;
+        Injected::error = error;
+        if (c.target != nullptr) {
+          Injected::target = c.target;
+          sys::calls().open = Injected::openForWritingFails;
+        } else {
+          sys::calls().pwrite = Injected::pwriteFails;
+        }
+        run.go();
+      }
+      expectErrorScreen(run.app, 70, std::string("Disk Write Protect in ") + c.where);
+      EXPECT_EQ(filesIn(folder.path()), before);
+    }
+  }
+}
+
+// ---- files changed behind the program's back
+
+// A write into a file that is no longer the one of its name would be lost when the file
+// is closed; the program reports the file as not found instead and writes nothing.
+TEST(BehindTheBack, AWriteIntoAFileRemovedOrReplacedSinceItWasOpenedFailsWith53) {
+  const std::string replacement = recordBytes(1, "07-07-07", "Someone else's", 1);
+  struct Case {
+    const char* name;
+    std::string before;  // the keys up to the screen where the file goes
+    void (*meddle)(const std::string& replacement);
+    std::string after;
+    const char* where;
+    Files expected;  // the folder afterwards
+  } cases[] = {
+      {"the record file removed at the log view, then a record added", "M1\r",
+       [](const std::string&) { std::remove("TNVL1.DAT"); }, addition, "writeRecord",
+       {{"TANLIST.DAT", directory}, {"TNVL2.DAT", redCarRecords}, {"tanstrg.dat", presets}}},
+      {"the record file replaced in the utilities, then a record edited", "M1\rU",
+       [](const std::string& r) { replaceBehindTheBack("TNVL1.DAT", r); }, "0\rE1\rS5\r", "writeRecord",
+       {{"TANLIST.DAT", directory}, {"TNVL1.DAT", replacement}, {"TNVL2.DAT", redCarRecords},
+        {"tanstrg.dat", presets}}},
+      {"the directory removed at the main screen, then a log added", "",
+       [](const std::string&) { std::remove("TANLIST.DAT"); }, "AGrey bus\r", "writeSlot",
+       {{"TNVL1.DAT", blueVanRecords}, {"TNVL2.DAT", redCarRecords}, {"tanstrg.dat", presets}}},
+      {"the directory replaced at the main screen, then a log deleted", "",
+       [](const std::string& r) { replaceBehindTheBack("TANLIST.DAT", r); }, "D2\rY", "writeSlot",
+       {{"TANLIST.DAT", replacement}, {"TNVL1.DAT", blueVanRecords}, {"TNVL2.DAT", redCarRecords},
+        {"tanstrg.dat", presets}}},
+      // The record goes into the record file, which is still there; the stamp then has
+      // no directory to go to.
+      {"the directory removed at the log view, then a record added", "M1\r",
+       [](const std::string&) { std::remove("TANLIST.DAT"); }, addition, "writeSlot",
+       {{"TNVL1.DAT", blueVanRecords + addedRecord}, {"TNVL2.DAT", redCarRecords}, {"tanstrg.dat", presets}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempFolder folder;
+    writeDataFiles();
+    Program run(c.before);
+    run.then([&] { c.meddle(replacement); }, c.after).go();
+    expectErrorScreen(run.app, 53, std::string("File not found in ") + c.where);
+    EXPECT_EQ(filesIn(folder.path()), c.expected);
+  }
+}
+
+// A truncated record file reads zero bytes past its new end: the cut record shows what
+// is left of it, and the next addition goes to the first free record after it.
+TEST(BehindTheBack, ATruncatedRecordFileIsReadAndExtendedByTheNormalRules) {
+  TempFolder folder;
+  writeDataFiles();
+  Program run("M1\r");
+  run.then([] { ASSERT_EQ(::truncate("TNVL1.DAT", 128 + 40), 0); }, addition).go();
+  ASSERT_TRUE(run.app.scriptEnded) << run.app.snapshot();
+  EXPECT_EQ(run.app.row(7), "   2  04-01-85   12500  Tires" + std::string(44, ' ') + "  0.00 ");
+  EXPECT_EQ(run.app.text(8, 1, 34), "   3  05-02-85   13000  Oil change");
+  Files after = filesIn(folder.path());
+  EXPECT_EQ(after["TNVL1.DAT"], blueVanRecords.substr(0, 168) + zeros(88) + addedRecord);
+  EXPECT_EQ(after["TANLIST.DAT"], directoryFile({stamped(blueVan), redCar, greenTruck}));
+}
+
+// A directory emptied while a log is open: the stamp reads a never-written slot and
+// writes it back with the date alone; the main screen then lists just the date.
+TEST(BehindTheBack, ADirectoryTruncatedToNothingGetsTheStampAlone) {
+  TempFolder folder;
+  writeDataFiles();
+  Program run("M1\r");
+  run.then([] { ASSERT_EQ(::truncate("TANLIST.DAT", 0), 0); }, addition + "X").go();
+  ASSERT_TRUE(run.app.scriptEnded) << run.app.snapshot();
+  Files after = filesIn(folder.path());
+  EXPECT_EQ(after["TANLIST.DAT"], zeros(58) + today + zeros(60));
+  EXPECT_EQ(after["TNVL1.DAT"], blueVanRecords + addedRecord);
+  EXPECT_EQ(run.app.row(6), "\xBA" + std::string(66, ' ') + today + "  \xBA");
+  EXPECT_EQ(run.app.row(7), "\xBA" + std::string(78, ' ') + "\xBA");
+}
+
+// ---- a real small file system
+
+// A tmpfs of a few pages mounted in the test's folder and made the current directory;
+// unmounted however the test ends.
+class SmallFileSystem {
+ public:
+  explicit SmallFileSystem(const std::string& parent) : parent_(parent), path_(parent + "/disk") {
+    ::mkdir(path_.c_str(), 0755);
+    mounted_ = ::mount("tanvel-faults", path_.c_str(), "tmpfs", 0, "size=64k") == 0;
+    error_ = errno;
+    if (mounted_ && ::chdir(path_.c_str()) != 0) error_ = errno;
+  }
+  ~SmallFileSystem() {
+    [[maybe_unused]] int ignored = ::chdir(parent_.c_str());
+    if (mounted_ && ::umount(path_.c_str()) != 0) ::umount2(path_.c_str(), MNT_DETACH);
+  }
+  SmallFileSystem(const SmallFileSystem&) = delete;
+  SmallFileSystem& operator=(const SmallFileSystem&) = delete;
+
+  bool mounted() const { return mounted_; }
+  const char* why() const { return std::strerror(error_); }
+  const std::string& path() const { return path_; }
+  bool makeReadOnly() const {
+    return ::mount(nullptr, path_.c_str(), nullptr, MS_REMOUNT | MS_RDONLY, "size=64k") == 0;
+  }
+  // Takes every block still free.
+  void fill() const {
+    int fd = ::open("FILLER", O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    ASSERT_GE(fd, 0);
+    const std::string block(4096, 'f');
+    for (std::size_t n = block.size(); n > 0;) {
+      ssize_t written = ::write(fd, block.data(), n);
+      if (written < 0) {
+        ASSERT_EQ(errno, ENOSPC);
+        n /= 2;  // the last partial page
+      }
+    }
+    ::close(fd);
+  }
+
+ private:
+  std::string parent_;
+  std::string path_;
+  bool mounted_ = false;
+  int error_ = 0;
+};
+
+TEST(RealFileSystem, AFullAndThenReadOnlyTmpfsLosesNothing) {
+  TempFolder folder;
+  SmallFileSystem disk(folder.path());
+  if (!disk.mounted()) GTEST_SKIP() << "cannot mount a tmpfs here: " << disk.why();
+  // 32 records fill one page exactly, so the 33rd needs a page the disk no longer has.
+  std::string records;
+  for (int k = 1; k <= 32; ++k) records += recordBytes(static_cast<float>(1000 * k), "01-01-85", "Service", 10);
+  writeFile("TANLIST.DAT", directory);
+  writeFile("TNVL1.DAT", records);
+  writeFile("tanstrg.dat", presets);
+  disk.fill();
+  Files before = filesIn(disk.path());
+
+  {
+    SCOPED_TRACE("a record added");
+    Program run("M1\r" + addition);
+    expectErrorScreen(run.go(), 61, "Disk full in writeRecord");
+    EXPECT_EQ(filesIn(disk.path()), before);
+  }
+  {
+    SCOPED_TRACE("a preset changed");
+    Program run("M1\rU6\r1\rNew oil\r");
+    expectErrorScreen(run.go(), 61, "Disk full in savePresets");
+    EXPECT_EQ(filesIn(disk.path()), before);
+  }
+  {
+    SCOPED_TRACE("a record edited in place, and the stamp");
+    Program run("M1\rE2\rS50\rN");
+    ASSERT_TRUE(run.go().scriptEnded) << run.app.snapshot();
+    before["TNVL1.DAT"].replace(128, 128, recordBytes(2000, "01-01-85", "Service", 50));
+    before["TANLIST.DAT"] = directoryFile({stamped(blueVan), redCar, greenTruck});
+    EXPECT_EQ(filesIn(disk.path()), before);
+  }
+  ASSERT_TRUE(disk.makeReadOnly()) << std::strerror(errno);
+  {
+    SCOPED_TRACE("read-only");
+    Program run("");
+    expectErrorScreen(run.go(), 70, "Disk Write Protect in openDirectory");
+    EXPECT_EQ(filesIn(disk.path()), before);
+  }
+}
+
+}  // namespace
+}  // namespace tanvel::test
