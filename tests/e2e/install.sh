@@ -1,0 +1,57 @@
+#!/usr/bin/env bash
+# The install tree: cmake --install into a private prefix gives the program, the shipped
+# presets and the manual page, and nothing else; the program runs from there, and man
+# renders the page without a warning.
+set -euo pipefail
+export LC_ALL=C.UTF-8 LANG=C.UTF-8
+
+: "${TANVEL_BUILD:=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)/build}"
+: "${TANVEL_SOURCE:=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)}"
+
+work="$(mktemp -d)"
+trap 'rm -rf "$work"' EXIT
+prefix="$work/prefix with blank"
+
+fail() {
+  echo "FAIL: $*" >&2
+  exit 1
+}
+
+# Other scripts install from the same build tree at the same time; each into its own
+# prefix, one at a time, since the install also rewrites the build tree's manifest.
+flock "$TANVEL_BUILD/.install-lock" cmake --install "$TANVEL_BUILD" --prefix "$prefix" \
+  >"$work/install.log" 2>&1 || { cat "$work/install.log" >&2; fail "cmake --install failed"; }
+
+installed="$(cd "$prefix" && find . ! -type d | sort | tr '\n' ' ')"
+[[ "$installed" == "./bin/tanvel ./share/man/man1/tanvel.1 ./share/tanvel/tanstrg.dat " ]] ||
+  fail "the install tree holds '$installed'"
+[[ -x "$prefix/bin/tanvel" ]] || fail "bin/tanvel is not executable"
+cmp -s "$TANVEL_SOURCE/data/tanstrg.dat" "$prefix/share/tanvel/tanstrg.dat" ||
+  fail "share/tanvel/tanstrg.dat is not the shipped presets file"
+cmp -s "$TANVEL_SOURCE/doc/tanvel.1" "$prefix/share/man/man1/tanvel.1" ||
+  fail "share/man/man1/tanvel.1 is not the manual page"
+
+# The manual page says the shipped presets are ten services of 14 characters each.
+lines="$(LC_ALL=C grep -c $'^"[^"]\\{14\\}"\r$' "$prefix/share/tanvel/tanstrg.dat" || true)"
+size="$(stat -c %s "$prefix/share/tanvel/tanstrg.dat")"
+[[ "$lines" == 10 && "$size" == 180 ]] ||
+  fail "the shipped presets are not ten quoted lines of 14 characters"
+
+# The installed program on its own: it needs a terminal and takes no arguments.
+status=0
+"$prefix/bin/tanvel" </dev/null >"$work/out" 2>"$work/err" || status=$?
+[[ "$status" == 4 ]] || fail "without a terminal the program ended with status $status"
+grep -qF "standard input is not a terminal" "$work/err" || fail "no word of the missing terminal"
+[[ ! -s "$work/out" ]] || fail "the program wrote to its output without a terminal"
+
+# man -l renders the page; groff's warnings go to standard error, and man still ends with 0.
+status=0
+MANWIDTH=80 MANPAGER=cat PAGER=cat man --warnings -l "$prefix/share/man/man1/tanvel.1" \
+  >"$work/page" 2>"$work/warnings" || status=$?
+[[ "$status" == 0 ]] || fail "man ended with status $status"
+[[ ! -s "$work/warnings" ]] || { cat "$work/warnings" >&2; fail "man warned about the page"; }
+for heading in NAME SYNOPSIS DESCRIPTION "SCREENS AND KEYS" FILES PRINTING "EXIT STATUS" EXAMPLES; do
+  grep -qx "$heading" "$work/page" || fail "the rendered page has no $heading section"
+done
+grep -qE '^TANVEL\(1\) +User Commands +TANVEL\(1\)$' "$work/page" || fail "the page has no title line"
+echo "install: ok"
