@@ -188,10 +188,12 @@ void BlockFile::write(std::uint64_t offset, const std::uint8_t* in, std::size_t 
   if (::fstat(fd_, &opened) != 0) throwSystemFailure(where);
   // A file removed or replaced by someone else since it was opened still takes the
   // write, and the data is gone once it is closed; better to say so now.
+  // The name is found without regard to case, as at the opening.
   struct stat named {};
   if (::stat(name_.c_str(), &named) != 0) {
     if (errno != ENOENT) throwSystemFailure(where);
-    throw Failure{53, where};
+    const std::string renamed = resolveName(name_);
+    if (renamed == name_ || ::stat(renamed.c_str(), &named) != 0) throw Failure{53, where};
   }
   if (named.st_dev != opened.st_dev || named.st_ino != opened.st_ino || opened.st_nlink == 0) {
     throw Failure{53, where};

@@ -369,6 +369,19 @@ TEST(BehindTheBack, AWriteIntoAFileRemovedOrReplacedSinceItWasOpenedFailsWith53)
   }
 }
 
+// The same file under a name that differs only in case is still the file of that name.
+TEST(BehindTheBack, AFileRenamedOnlyInCaseStillTakesTheWrite) {
+  TempFolder folder;
+  writeDataFiles();
+  Program run("M1\r");
+  run.then([] { ASSERT_EQ(std::rename("TNVL1.DAT", "tnvl1.dat"), 0); }, addition).go();
+  ASSERT_TRUE(run.app.scriptEnded) << run.app.snapshot();
+  Files after = filesIn(folder.path());
+  EXPECT_EQ(after.count("TNVL1.DAT"), 0u);
+  EXPECT_EQ(after["tnvl1.dat"], blueVanRecords + addedRecord);
+  EXPECT_EQ(after["TANLIST.DAT"], directoryFile({stamped(blueVan), redCar, greenTruck}));
+}
+
 // A truncated record file reads zero bytes past its new end: the cut record shows what
 // is left of it, and the next addition goes to the first free record after it.
 TEST(BehindTheBack, ATruncatedRecordFileIsReadAndExtendedByTheNormalRules) {

@@ -1,0 +1,155 @@
+#!/usr/bin/env bash
+# Signals and resizes on the real binary. SIGTERM and SIGHUP at a key wait and in the
+# middle of an addition: the program ends with 128 + the signal, the shell gets its
+# terminal back (echo, canonical input, a visible cursor), and the data files hold
+# exactly what they held before, with no trace of the record being typed. Then the
+# pane shrunk below 80x25 and enlarged again during an entry: the notice, the screen
+# back with the typed text, and the entry finishing normally.
+source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
+
+work="$(mktemp -d)"
+trap 'cleanup; rm -rf "$work"' EXIT
+mkdir "$work/data" "$work/before"
+data="$work/data"
+cp "$TANVEL_SOURCE/data/tanstrg.dat" "$data/"
+
+slot() { printf '%-3.3s%-55.55s%-10.10s' "$1" "$2" "$3"; }
+record() {
+  printf "$1"
+  printf '  %-8.8s%-47.47s' "$2" "$3"
+  printf "$4"
+  printf '  '
+  head -c 61 /dev/zero
+}
+{
+  slot " 1" "Blue van" "new log"
+  head -c 60 /dev/zero
+} >"$data/TANLIST.DAT"
+record '\x00\x80\x3b\x8e' 03-07-85 "Oil change" '\x9a\x99\x1f\x85' >"$data/TNVL1.DAT" # 12000, 19.95
+cp "$data"/* "$work/before/"
+
+row() { capture | sed -n "${1}p"; }
+
+# The program in the foreground of the shell, its pid in $work/pid.
+run() {
+  rm -f "$work/pid"
+  send_text "clear; sh -c 'echo \$\$ >$(printf '%q' "$work/pid"); exec $(printf '%q' "$TANVEL_BIN")'; printf '\\nstatus=%s\\n' \$?"
+  send Enter
+  wait_for "press any key ..."
+  pid="$(cat "$work/pid")"
+}
+
+open_files() { ls -l "/proc/$pid/fd" 2>/dev/null | grep -oE '(TANLIST|TNVL1)\.DAT$' | sort | tr '\n' ' '; }
+
+expect_ended() {
+  local status="$1" what="$2"
+  wait_for "status=$status"
+  ! kill -0 "$pid" 2>/dev/null || fail "$what: the program is still running"
+  send_text 'stty -a | tr " " "\n" | grep -xE "echo|icanon|isig" | sort | tr "\n" " "; echo :modes'
+  send Enter
+  wait_for "echo icanon isig :modes"
+  [[ "$(pane_value '#{cursor_flag}')" == 1 ]] || fail "$what: the cursor is still hidden"
+}
+
+expect_files_as_before() {
+  local what="$1"
+  [[ "$(ls -A "$data")" == "$(ls -A "$work/before")" ]] || fail "$what: the data folder holds $(ls -A "$data")"
+  for file in TANLIST.DAT TNVL1.DAT tanstrg.dat; do
+    cmp -s "$data/$file" "$work/before/$file" || {
+      od -A d -c "$data/$file" >&2
+      fail "$what: $file changed"
+    }
+  done
+}
+
+start_shell "$data"
+
+for signal in TERM HUP; do
+  status=$((128 + $(kill -l "$signal")))
+
+  run
+  send x
+  wait_for "Press letter from list below for desired function ..."
+  [[ "$(open_files)" == "TANLIST.DAT " ]] || fail "the main screen does not hold the directory open"
+  kill -"$signal" "$pid"
+  expect_ended "$status" "SIG$signal at the main screen"
+  expect_files_as_before "SIG$signal at the main screen"
+
+  # The service and the mileage are taken and the date half typed: nothing is written
+  # until the cost is in, so the record file and the directory stamp stay untouched.
+  run
+  send x
+  wait_for "Press letter from list below for desired function ..."
+  send m
+  wait_for "Enter the log number you wish to review or alter -->"
+  send_text 1
+  send Enter
+  wait_for "J= jump to record"
+  send a
+  wait_for "Enter service performed ..."
+  send_text "Tires"
+  send Enter
+  wait_for "Enter the milage ..."
+  send_text 13000
+  send Enter
+  wait_for "Enter date [mm-dd-yy]..."
+  send_text "05-0"
+  wait_for "Enter date [mm-dd-yy]...05-0"
+  [[ "$(open_files)" == "TANLIST.DAT TNVL1.DAT " ]] || fail "the log view does not hold both files open"
+  kill -"$signal" "$pid"
+  expect_ended "$status" "SIG$signal during an addition"
+  expect_files_as_before "SIG$signal during an addition"
+done
+
+# Too small in the middle of the service entry, then large enough again.
+run
+send x
+wait_for "Press letter from list below for desired function ..."
+send m
+wait_for "Enter the log number you wish to review or alter -->"
+send_text 1
+send Enter
+wait_for "J= jump to record"
+send a
+wait_for "Enter service performed ..."
+send_text "Tir"
+wait_for "Enter service performed ...Tir"
+resize 70 20
+wait_for "TANVEL needs 80x25; this terminal is 70x20. Please enlarge it."
+wait_gone "Enter service performed"
+resize 80 25
+wait_for "Enter service performed ...Tir"
+wait_gone "Please enlarge it"
+[[ "$(row 6)" == "   1  03-07-85   12000  Oil change"*"   19.95" ]] || fail "the page is not back after the resize"
+[[ "$(pane_value '#{cursor_y} #{cursor_x}')" == "20 30" ]] || fail "the cursor is not after the typed text"
+send_text "es"
+send Enter
+wait_for "Enter the milage ..."
+send_text 13000
+send Enter
+wait_for "Enter date [mm-dd-yy]..."
+send_text 05-02-85
+send Enter
+wait_for "Enter cost ...?"
+send_text 19.95
+send Enter
+wait_gone "Enter cost ...?"
+wait_for "Press letter for desired function ..."
+[[ "$(row 7)" == "   2  05-02-85   13000  Tires"*"   19.95" ]] || fail "the record is not on the page"
+send q
+expect_ended 0 "Q after the resize"
+
+{
+  cat "$work/before/TNVL1.DAT"
+  record '\x00\x20\x4b\x8e' 05-02-85 "Tires" '\x9a\x99\x1f\x85' # 13000, 19.95
+} >"$work/expected.records"
+cmp -s "$work/expected.records" "$data/TNVL1.DAT" || {
+  od -A d -c "$data/TNVL1.DAT" >&2
+  fail "TNVL1.DAT is not as expected after the resized entry"
+}
+{
+  slot " 1" "Blue van" "$(date +%m-%d-%Y)"
+  head -c 60 /dev/zero
+} >"$work/expected.directory"
+cmp -s "$work/expected.directory" "$data/TANLIST.DAT" || fail "TANLIST.DAT does not hold today's stamp"
+echo "signals: ok"
