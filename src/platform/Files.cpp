@@ -179,7 +179,8 @@ void BlockFile::read(std::uint64_t offset, std::uint8_t* out, std::size_t count,
     if (n == 0) break;
     done += static_cast<std::size_t>(n);
   }
-  std::memset(out + done, 0, count - done);
+  // An empty read may come with no buffer at all, and memset must not be given none.
+  if (done < count) std::memset(out + done, 0, count - done);
 }
 
 void BlockFile::write(std::uint64_t offset, const std::uint8_t* in, std::size_t count, const char* where) {
