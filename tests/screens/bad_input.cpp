@@ -84,6 +84,21 @@ LogRecord recordOf(const std::string& file, int k) {
   return record;
 }
 
+// The file after `bytes` were written at `offset`: zero bytes fill any gap.
+std::string written(std::string file, std::size_t offset, std::string_view bytes) {
+  if (file.size() < offset + bytes.size()) file.resize(offset + bytes.size(), '\0');
+  file.replace(offset, bytes.size(), bytes);
+  return file;
+}
+
+// The directory after slot n was written: the 128-byte blocks that hold it are read
+// (zero past the end) and written back whole.
+std::string withSlot(const std::string& file, int n, std::string_view slot) {
+  std::size_t offset = static_cast<std::size_t>(n - 1) * 68;
+  std::size_t end = (offset + 68 + 127) / 128 * 128;
+  return written(file.size() < end ? file + zeros(end - file.size()) : file, offset, slot);
+}
+
 // The code the error screen shows, or 0 when it is not up.
 int errorCode(const AppRun& app) {
   const std::string head = "The following error ( #";
@@ -99,6 +114,8 @@ std::string cellsOf(const AppRun& app, int row, int column, std::size_t count) {
   }
   return out;
 }
+
+bool blankOrZero(char c) { return c == ' ' || c == '\0'; }
 
 bool noLogMessageShown(const AppRun& app) {
   for (const ScreenBuffer& screen : app.terminal.pauseScreens) {
@@ -256,7 +273,7 @@ class RandomFilesTest : public ::testing::Test {
   }
 };
 
-TEST_F(RandomFilesTest, ADirectoryOfRandomBytesIsListedAndSelectedByItsSlots) {
+TEST_F(RandomFilesTest, ADirectoryOfRandomBytesIsListedAndSelectedByItsSlotsAndWrittenOnlyWhereACommandWrites) {
   for (std::uint64_t seed = 1; seed <= 300; ++seed) {
     SCOPED_TRACE("seed " + std::to_string(seed));
     Random random(seed);
@@ -288,7 +305,7 @@ TEST_F(RandomFilesTest, ADirectoryOfRandomBytesIsListedAndSelectedByItsSlots) {
 
     int n = 1 + static_cast<int>(random.below(17));
     std::string slot = slotOf(directory, n);
-    bool holdsLog = slot[58] != ' ' && slot[58] != '\0';
+    bool holdsLog = !blankOrZero(slot[58]);
     AppRun app;
     app.terminal.type(passNotice).type("M" + std::to_string(n) + "\rQ");
     app.run();
@@ -306,6 +323,26 @@ TEST_F(RandomFilesTest, ADirectoryOfRandomBytesIsListedAndSelectedByItsSlots) {
       EXPECT_TRUE(noLogMessageShown(app)) << n;
     }
     EXPECT_EQ(filesOf(folder), expected);
+
+    // Add new log writes the first slot with neither a name nor a last entry; Delete
+    // log blanks the name and last entry of its slot. Nothing else changes.
+    int freeSlot = 1;
+    while (!blankOrZero(slotOf(directory, freeSlot)[3]) || !blankOrZero(slotOf(directory, freeSlot)[58])) {
+      ++freeSlot;
+    }
+    folder.write("TANLIST.DAT", directory);
+    AppRun add;
+    add.terminal.type(passNotice).type("ANew van\rN");
+    add.run();
+    EXPECT_TRUE(add.scriptEnded) << add.snapshot();
+    EXPECT_EQ(folder.read("TANLIST.DAT"), withSlot(directory, freeSlot, slotBytes(freeSlot, "New van", "new log")));
+
+    folder.write("TANLIST.DAT", directory);
+    AppRun del;
+    del.terminal.type(passNotice).type("D" + std::to_string(n) + "\rY");
+    del.run();
+    EXPECT_TRUE(del.scriptEnded) << del.snapshot();
+    EXPECT_EQ(folder.read("TANLIST.DAT"), withSlot(directory, n, slot.substr(0, 3) + blanks(65)));
   }
 }
 
@@ -340,7 +377,7 @@ std::string printedLine(int k, const LogRecord& record) {
          formatMask("#####.##", record.cost()) + "\r\n";
 }
 
-TEST_F(RandomFilesTest, ARecordFileOfRandomBytesGoesThroughTheViewTheReportsAndThePrint) {
+TEST_F(RandomFilesTest, ARecordFileOfRandomBytesGoesThroughTheViewTheReportsAndThePrintAndTakesAnAddition) {
   const std::string logName = padded("Random log", 55);
   for (std::uint64_t seed = 1; seed <= 200; ++seed) {
     SCOPED_TRACE("seed " + std::to_string(seed));
@@ -428,6 +465,23 @@ TEST_F(RandomFilesTest, ARecordFileOfRandomBytesGoesThroughTheViewTheReportsAndT
     if (fits) {
       EXPECT_EQ(job, expected);
     }
+
+    // An addition writes the first free record, keeping its unused bytes as read, and
+    // the stamp; nothing else.
+    int freeRecord = 1;
+    while (recordOf(records, freeRecord).date()[0] != '\0') ++freeRecord;
+    AppRun add;
+    add.terminal.type(passNotice).type("M1\rAOil\r1000\r01-02-85\r5\rQ");
+    EXPECT_EQ(add.run(), exitQuit) << add.snapshot();
+    LogRecord record = recordOf(records, freeRecord);
+    record.setMileage(1000);
+    record.setDate("01-02-85");
+    record.setService("Oil");
+    record.setCost(5);
+    EXPECT_EQ(folder.read("TNVL1.DAT"),
+              written(records, static_cast<std::size_t>(freeRecord - 1) * 128, std::string_view(record.bytes.data(), 128)));
+    EXPECT_EQ(folder.read("TANLIST.DAT"), directoryFile({slotBytes(1, logName, "03-07-1985")}));
+    EXPECT_EQ(folder.names(), (std::vector<std::string>{"TANLIST.DAT", "TNVL1.DAT", "tanstrg.dat"}));
   }
 }
 
