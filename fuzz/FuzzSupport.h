@@ -19,8 +19,9 @@ using test::AppRun;
 using test::TempFolder;
 
 // An input that breaks a rule ends the process, so libFuzzer keeps it as a crash.
-#define FUZZ_CHECK(condition, what) \
-  ::tanvel::fuzz::check((condition), #condition, __FILE__, __LINE__, [&] { return std::string(what); })
+#define FUZZ_CHECK(condition, what)                                  \
+  ::tanvel::fuzz::check((condition), #condition, __FILE__, __LINE__, \
+                        [&] { return std::string(what); })
 
 template <typename What>
 void check(bool holds, const char* condition, const char* file, int line, What what) {
@@ -58,7 +59,8 @@ inline std::string slotOf(const std::string& file, int n) {
 inline LogRecord recordOf(const std::string& file, int k) {
   LogRecord record;
   std::size_t at = static_cast<std::size_t>(k - 1) * 128;
-  for (std::size_t i = 0; i < 128; ++i) record.bytes[i] = at + i < file.size() ? file[at + i] : '\0';
+  for (std::size_t i = 0; i < 128; ++i)
+    record.bytes[i] = at + i < file.size() ? file[at + i] : '\0';
   return record;
 }
 
@@ -88,7 +90,8 @@ inline std::string cellsOf(const AppRun& app, int row, int column, std::size_t c
 
 inline bool noLogMessageShown(const AppRun& app) {
   for (const ScreenBuffer& screen : app.terminal.pauseScreens) {
-    if (screen.rowText(23).substr(9, 45) == "--> NO LOG FOR THAT LOG NUMBER ! Try again...") return true;
+    if (screen.rowText(23).substr(9, 45) == "--> NO LOG FOR THAT LOG NUMBER ! Try again...")
+      return true;
   }
   return false;
 }
@@ -106,7 +109,8 @@ inline std::string recordFileFor(std::string_view numberField) {
 
 inline std::string describe(const Files& files) {
   std::string out;
-  for (const auto& [name, bytes] : files) out += name + " (" + std::to_string(bytes.size()) + " bytes) ";
+  for (const auto& [name, bytes] : files)
+    out += name + " (" + std::to_string(bytes.size()) + " bytes) ";
   return out;
 }
 

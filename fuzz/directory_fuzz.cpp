@@ -56,7 +56,8 @@ void checkAddition(const std::string& directory) {
   app.terminal.type(test::passNotice).type("ANew van\rN");
   app.run();
   FUZZ_CHECK(app.scriptEnded, app.snapshot());
-  FUZZ_CHECK(folder().read("TANLIST.DAT") == withSlot(directory, m, test::slotBytes(m, "New van", "new log")),
+  FUZZ_CHECK(folder().read("TANLIST.DAT") ==
+                 withSlot(directory, m, test::slotBytes(m, "New van", "new log")),
              "slot " + std::to_string(m));
 }
 
@@ -66,7 +67,8 @@ void checkDeletion(const std::string& directory, int n) {
   app.run();
   FUZZ_CHECK(app.scriptEnded, app.snapshot());
   std::string slot = slotOf(directory, n).substr(0, 3) + std::string(65, ' ');
-  FUZZ_CHECK(folder().read("TANLIST.DAT") == withSlot(directory, n, slot), "slot " + std::to_string(n));
+  FUZZ_CHECK(folder().read("TANLIST.DAT") == withSlot(directory, n, slot),
+             "slot " + std::to_string(n));
 }
 
 }  // namespace

@@ -50,7 +50,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   FUZZ_CHECK(status == exitQuit, start.snapshot());
   const PresetTable& table = start.session.presets;
   for (int k = 1; k <= 10; ++k) {
-    FUZZ_CHECK(start.console.keyText(k) == table.entry(k).substr(0, 15), "key " + std::to_string(k));
+    FUZZ_CHECK(start.console.keyText(k) == table.entry(k).substr(0, 15),
+               "key " + std::to_string(k));
   }
 
   AppRun due;
@@ -65,7 +66,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   list.terminal.type(test::passNotice).type("M1\rU6\r");
   list.run();
   FUZZ_CHECK(list.scriptEnded, list.snapshot());
-  FUZZ_CHECK(list.text(10, 5, 53) == "Enter function key # to change (0 exits to menu) --> ", list.snapshot());
+  FUZZ_CHECK(list.text(10, 5, 53) == "Enter function key # to change (0 exits to menu) --> ",
+             list.snapshot());
   FUZZ_CHECK(filesOf() == before, "showing the presets wrote a file");
 
   const int k = static_cast<int>(size % 10) + 1;
@@ -75,6 +77,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   FUZZ_CHECK(change.scriptEnded, change.snapshot());
   std::array<std::string, 10> entries = table.entries;
   entries[static_cast<std::size_t>(k - 1)] = "~New text";
-  FUZZ_CHECK(folder().read("tanstrg.dat") == test::presetsFile(entries), "key " + std::to_string(k));
+  FUZZ_CHECK(folder().read("tanstrg.dat") == test::presetsFile(entries),
+             "key " + std::to_string(k));
   return 0;
 }

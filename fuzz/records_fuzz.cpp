@@ -22,10 +22,16 @@ std::string padded(std::string_view text, std::size_t width) {
   return out;
 }
 
-const std::array<std::string, 10> presets = {
-    padded("Oil change", 14), padded("Oil filter", 14), padded("Air filter", 14), padded("Tires", 14),
-    padded("Brakes", 14),     padded("Battery", 14),    "",                       "",
-    "Spark plugs",            "Inspection"};
+const std::array<std::string, 10> presets = {padded("Oil change", 14),
+                                             padded("Oil filter", 14),
+                                             padded("Air filter", 14),
+                                             padded("Tires", 14),
+                                             padded("Brakes", 14),
+                                             padded("Battery", 14),
+                                             "",
+                                             "",
+                                             "Spark plugs",
+                                             "Inspection"};
 
 const std::string logName = padded("Fuzzed log", 55);
 const std::string directory = test::directoryFile({test::slotBytes(1, logName, "new log")});
@@ -79,15 +85,17 @@ void checkServicesDue(const std::string& records, const std::string& mileage) {
   for (std::size_t p = 0; p < 10; ++p) {
     int row = 7 + static_cast<int>(p);
     FUZZ_CHECK(cellsOf(app, row, 1, 29) == padded(presets[p], 29), app.snapshot());
-    FUZZ_CHECK(cellsOf(app, row, 30, 8) == (lastDates[p].empty() ? std::string(8, ' ') : lastDates[p]),
-               app.snapshot());
+    FUZZ_CHECK(
+        cellsOf(app, row, 30, 8) == (lastDates[p].empty() ? std::string(8, ' ') : lastDates[p]),
+        app.snapshot());
   }
 }
 
 std::string headings() {
-  return "VEHICLE MAINTANENCE LOG\r\n     " + logName + "\r\n\r\n\r\nRec#   Date   Milage    Service" +
-         std::string(41, ' ') + "Cost\r\n" + std::string(4, '"') + " " + std::string(8, '"') + " " +
-         std::string(6, '"') + " " + std::string(47, '"') + " " + std::string(9, '"') + "\r\n";
+  return "VEHICLE MAINTANENCE LOG\r\n     " + logName +
+         "\r\n\r\n\r\nRec#   Date   Milage    Service" + std::string(41, ' ') + "Cost\r\n" +
+         std::string(4, '"') + " " + std::string(8, '"') + " " + std::string(6, '"') + " " +
+         std::string(47, '"') + " " + std::string(9, '"') + "\r\n";
 }
 
 void checkJourney(const std::string& records, int jump, int year, const std::string& mileage) {
@@ -118,7 +126,8 @@ void checkJourney(const std::string& records, int jump, int year, const std::str
 
 // The record as record entry and editing write it back: the four values put in place,
 // bytes 67 to 127 as read.
-LogRecord rebuilt(LogRecord record, std::string_view date, float mileage, std::string_view service, float cost) {
+LogRecord rebuilt(LogRecord record, std::string_view date, float mileage, std::string_view service,
+                  float cost) {
   record.setMileage(mileage);
   record.setDate(date);
   record.setService(service);
@@ -127,7 +136,8 @@ LogRecord rebuilt(LogRecord record, std::string_view date, float mileage, std::s
 }
 
 std::string withRecord(const std::string& records, int k, const LogRecord& record) {
-  return written(records, static_cast<std::size_t>(k - 1) * 128, std::string_view(record.bytes.data(), 128));
+  return written(records, static_cast<std::size_t>(k - 1) * 128,
+                 std::string_view(record.bytes.data(), 128));
 }
 
 const std::string stamped = withSlot(directory, 1, test::slotBytes(1, logName, "03-07-1985"));
@@ -139,7 +149,8 @@ void checkAddition(const std::string& records) {
   app.terminal.type(test::passNotice).type("M1\rAOil\r1000\r01-02-85\r5\rQ");
   FUZZ_CHECK(app.run() == exitQuit, app.snapshot());
   LogRecord record = rebuilt(recordOf(records, k), "01-02-85", 1000, "Oil", 5);
-  FUZZ_CHECK(folder().read("TNVL1.DAT") == withRecord(records, k, record), "record " + std::to_string(k));
+  FUZZ_CHECK(folder().read("TNVL1.DAT") == withRecord(records, k, record),
+             "record " + std::to_string(k));
   FUZZ_CHECK(folder().read("TANLIST.DAT") == stamped, "the stamp");
 }
 
@@ -149,7 +160,8 @@ void checkEdit(const std::string& records, int k) {
   FUZZ_CHECK(app.run() == exitQuit, app.snapshot());
   LogRecord old = recordOf(records, k);
   LogRecord record = rebuilt(old, old.date(), old.mileage(), old.service(), 9);
-  FUZZ_CHECK(folder().read("TNVL1.DAT") == withRecord(records, k, record), "record " + std::to_string(k));
+  FUZZ_CHECK(folder().read("TNVL1.DAT") == withRecord(records, k, record),
+             "record " + std::to_string(k));
   FUZZ_CHECK(folder().read("TANLIST.DAT") == stamped, "the stamp");
 }
 

@@ -80,7 +80,8 @@ std::string slotOf(const std::string& file, int n) {
 LogRecord recordOf(const std::string& file, int k) {
   LogRecord record;
   std::size_t at = static_cast<std::size_t>(k - 1) * 128;
-  for (std::size_t i = 0; i < 128; ++i) record.bytes[i] = at + i < file.size() ? file[at + i] : '\0';
+  for (std::size_t i = 0; i < 128; ++i)
+    record.bytes[i] = at + i < file.size() ? file[at + i] : '\0';
   return record;
 }
 
@@ -125,8 +126,8 @@ bool noLogMessageShown(const AppRun& app) {
   return false;
 }
 
-const std::string mainCommandRow23 = "      M = Main progrgam" + blanks(5) + "   A = Add new log" + blanks(10) +
-                                     "I = Initialize logs" + blanks(5);
+const std::string mainCommandRow23 = "      M = Main progrgam" + blanks(5) + "   A = Add new log" +
+                                     blanks(10) + "I = Initialize logs" + blanks(5);
 const std::string mainCommandRow24 = blanks(12) + "Q= quit program     D = Delete log" + blanks(34);
 const std::string viewCommandRow23 =
     " N= next page   P= previous page   A= add new record   E= edit exsisting record ";
@@ -180,7 +181,9 @@ std::string randomDirectory(Random& random) {
         std::string name = random.chance(30) ? random.bytes(55) : "Car " + std::to_string(n);
         file += slotBytes(static_cast<int>(n), name, lastEntries[random.below(4)]);
       }
-      file.resize(random.chance(50) ? (file.size() + 127) / 128 * 128 : random.below(file.size() + 1), '\0');
+      file.resize(
+          random.chance(50) ? (file.size() + 127) / 128 * 128 : random.below(file.size() + 1),
+          '\0');
       random.damage(file, random.below(8));
       return file;
     }
@@ -194,9 +197,9 @@ std::string randomDirectory(Random& random) {
 
 // Fourteen characters each, so that they can match the records' services.
 const std::array<std::string, 10> servicePresets = {
-    padded("Oil change", 14), padded("Oil filter", 14),   padded("Air filter", 14),
+    padded("Oil change", 14),    padded("Oil filter", 14), padded("Air filter", 14),
     padded("Tires rotated", 14), padded("Brake pads", 14), padded("Spark plugs", 14),
-    padded("Battery", 14),    padded("Wipers", 14),       padded("Coolant flush", 14),
+    padded("Battery", 14),       padded("Wipers", 14),     padded("Coolant flush", 14),
     padded("Inspection", 14)};
 
 std::string randomDate(Random& random) {
@@ -223,8 +226,9 @@ std::string randomRecords(Random& random) {
       continue;
     }
     std::string date = random.chance(70) ? randomDate(random) : random.bytes(8);
-    std::string service = random.chance(60) ? servicePresets[random.below(10)] + random.bytes(random.below(34))
-                                            : random.bytes(random.below(48));
+    std::string service = random.chance(60)
+                              ? servicePresets[random.below(10)] + random.bytes(random.below(34))
+                              : random.bytes(random.below(48));
     float mileage = random.chance(10) ? 0.0f : static_cast<float>(random.below(250000));
     float cost = static_cast<float>(random.below(100000)) / 100.0f;
     std::string record = recordBytes(mileage, date, service, cost);
@@ -247,7 +251,8 @@ std::string randomPresets(Random& random) {
       const char* separators[] = {"\r\n", ",", "\r", "\n", " ", "\r\n\r\n", ""};
       std::string file;
       for (std::size_t i = random.below(16); i > 0; --i) {
-        std::string text = random.bytes(random.chance(10) ? 200 + random.below(200) : random.below(20));
+        std::string text =
+            random.bytes(random.chance(10) ? 200 + random.below(200) : random.below(20));
         file += random.chance(60) ? "\"" + text + "\"" : text;
         file += separators[random.below(7)];
       }
@@ -273,7 +278,8 @@ class RandomFilesTest : public ::testing::Test {
   }
 };
 
-TEST_F(RandomFilesTest, ADirectoryOfRandomBytesIsListedAndSelectedByItsSlotsAndWrittenOnlyWhereACommandWrites) {
+TEST_F(RandomFilesTest,
+       ADirectoryOfRandomBytesIsListedAndSelectedByItsSlotsAndWrittenOnlyWhereACommandWrites) {
   for (std::uint64_t seed = 1; seed <= 300; ++seed) {
     SCOPED_TRACE("seed " + std::to_string(seed));
     Random random(seed);
@@ -327,7 +333,8 @@ TEST_F(RandomFilesTest, ADirectoryOfRandomBytesIsListedAndSelectedByItsSlotsAndW
     // Add new log writes the first slot with neither a name nor a last entry; Delete
     // log blanks the name and last entry of its slot. Nothing else changes.
     int freeSlot = 1;
-    while (!blankOrZero(slotOf(directory, freeSlot)[3]) || !blankOrZero(slotOf(directory, freeSlot)[58])) {
+    while (!blankOrZero(slotOf(directory, freeSlot)[3]) ||
+           !blankOrZero(slotOf(directory, freeSlot)[58])) {
       ++freeSlot;
     }
     folder.write("TANLIST.DAT", directory);
@@ -335,7 +342,8 @@ TEST_F(RandomFilesTest, ADirectoryOfRandomBytesIsListedAndSelectedByItsSlotsAndW
     add.terminal.type(passNotice).type("ANew van\rN");
     add.run();
     EXPECT_TRUE(add.scriptEnded) << add.snapshot();
-    EXPECT_EQ(folder.read("TANLIST.DAT"), withSlot(directory, freeSlot, slotBytes(freeSlot, "New van", "new log")));
+    EXPECT_EQ(folder.read("TANLIST.DAT"),
+              withSlot(directory, freeSlot, slotBytes(freeSlot, "New van", "new log")));
 
     folder.write("TANLIST.DAT", directory);
     AppRun del;
@@ -350,7 +358,8 @@ TEST_F(RandomFilesTest, ADirectoryOfRandomBytesIsListedAndSelectedByItsSlotsAndW
 bool pageFits(const std::string& records, int first) {
   for (int k = first; k < first + 15; ++k) {
     LogRecord record = recordOf(records, k);
-    if (formatMask("######", record.mileage()).size() != 6 || formatMask("###.##", record.cost()).size() != 6) {
+    if (formatMask("######", record.mileage()).size() != 6 ||
+        formatMask("###.##", record.cost()).size() != 6) {
       return false;
     }
   }
@@ -377,7 +386,8 @@ std::string printedLine(int k, const LogRecord& record) {
          formatMask("#####.##", record.cost()) + "\r\n";
 }
 
-TEST_F(RandomFilesTest, ARecordFileOfRandomBytesGoesThroughTheViewTheReportsAndThePrintAndTakesAnAddition) {
+TEST_F(RandomFilesTest,
+       ARecordFileOfRandomBytesGoesThroughTheViewTheReportsAndThePrintAndTakesAnAddition) {
   const std::string logName = padded("Random log", 55);
   for (std::uint64_t seed = 1; seed <= 200; ++seed) {
     SCOPED_TRACE("seed " + std::to_string(seed));
@@ -429,9 +439,11 @@ TEST_F(RandomFilesTest, ARecordFileOfRandomBytesGoesThroughTheViewTheReportsAndT
       if (rowsInPlace) {
         for (std::size_t p = 0; p < 10; ++p) {
           int row = 7 + static_cast<int>(p);
-          ASSERT_EQ(cellsOf(app, row, 1, 29), padded(servicePresets[p], 29)) << p << "\n" << app.snapshot();
+          ASSERT_EQ(cellsOf(app, row, 1, 29), padded(servicePresets[p], 29)) << p << "\n"
+                                                                             << app.snapshot();
           ASSERT_EQ(cellsOf(app, row, 30, 8), lastDates[p].empty() ? blanks(8) : lastDates[p])
-              << p << "\n" << app.snapshot();
+              << p << "\n"
+              << app.snapshot();
         }
       }
       EXPECT_EQ(filesOf(folder), before);
@@ -479,9 +491,11 @@ TEST_F(RandomFilesTest, ARecordFileOfRandomBytesGoesThroughTheViewTheReportsAndT
     record.setService("Oil");
     record.setCost(5);
     EXPECT_EQ(folder.read("TNVL1.DAT"),
-              written(records, static_cast<std::size_t>(freeRecord - 1) * 128, std::string_view(record.bytes.data(), 128)));
+              written(records, static_cast<std::size_t>(freeRecord - 1) * 128,
+                      std::string_view(record.bytes.data(), 128)));
     EXPECT_EQ(folder.read("TANLIST.DAT"), directoryFile({slotBytes(1, logName, "03-07-1985")}));
-    EXPECT_EQ(folder.names(), (std::vector<std::string>{"TANLIST.DAT", "TNVL1.DAT", "tanstrg.dat"}));
+    EXPECT_EQ(folder.names(),
+              (std::vector<std::string>{"TANLIST.DAT", "TNVL1.DAT", "tanstrg.dat"}));
   }
 }
 
@@ -513,8 +527,9 @@ TEST_F(RandomFilesTest, APresetsFileOfRandomBytesIsReadAtStartUpOrEndsWithInputP
       due.run();
       ASSERT_TRUE(due.scriptEnded) << due.snapshot();
       for (int k = 1; k <= 10; ++k) {
-        ASSERT_EQ(cellsOf(due, 6 + k, 1, 29), padded(due.session.presets.entry(k), 29)) << k << "\n"
-                                                                                          << due.snapshot();
+        ASSERT_EQ(cellsOf(due, 6 + k, 1, 29), padded(due.session.presets.entry(k), 29))
+            << k << "\n"
+            << due.snapshot();
       }
     }
     {  // the presets list
@@ -578,7 +593,8 @@ TEST_F(EveryByteTest, StoredNamesShowAsGlyphsOnTheMainScreenAndInTheLogView) {
     expectCells(n + 5, 68, slot.substr(58, 10));
     EXPECT_EQ(app.text(n + 5, 78, 3), "  \xBA");
   }
-  for (int r : {1, 2, 3, 4, 5}) EXPECT_EQ(app.text(r, 1, 1), r == 1 ? "\xC9" : r == 3 ? "\xCC" : "\xBA");
+  for (int r : {1, 2, 3, 4, 5})
+    EXPECT_EQ(app.text(r, 1, 1), r == 1 ? "\xC9" : r == 3 ? "\xCC" : "\xBA");
   EXPECT_EQ(app.row(23), mainCommandRow23);
   EXPECT_EQ(app.row(24), mainCommandRow24);
   EXPECT_TRUE(app.terminal.sounds.empty()) << "a byte 7 beeped";
@@ -696,14 +712,17 @@ TEST_F(EveryByteTest, TypedNamesAreEchoedStoredAndListedExactly) {
   }
 
   std::string keys = "A";
-  for (std::size_t i = 0; i < names.size(); ++i) keys += names[i] + (i + 1 < names.size() ? "\rY" : "\rN");
+  for (std::size_t i = 0; i < names.size(); ++i)
+    keys += names[i] + (i + 1 < names.size() ? "\rY" : "\rN");
   app.terminal.type(passNotice).type(keys);
   app.run();
   ASSERT_TRUE(app.scriptEnded) << app.snapshot();
   std::vector<std::string> slots;
-  for (std::size_t i = 0; i < names.size(); ++i) slots.push_back(slotBytes(static_cast<int>(i + 1), names[i], "new log"));
+  for (std::size_t i = 0; i < names.size(); ++i)
+    slots.push_back(slotBytes(static_cast<int>(i + 1), names[i], "new log"));
   EXPECT_EQ(folder.read("TANLIST.DAT"), directoryFile(slots));
-  for (int n = 1; n <= 5; ++n) expectCells(n + 5, 12, padded(names[static_cast<std::size_t>(n - 1)], 55));
+  for (int n = 1; n <= 5; ++n)
+    expectCells(n + 5, 12, padded(names[static_cast<std::size_t>(n - 1)], 55));
   EXPECT_EQ(app.row(23), mainCommandRow23);
   EXPECT_TRUE(app.terminal.sounds.empty());
 }
@@ -741,7 +760,8 @@ TEST_F(EveryByteTest, TypedServicesAndDatesOfAnAdditionAreStoredExactly) {
 TEST_F(EveryByteTest, TypedServicesOfAnEditAreStoredExactlyCommasQuotesAndBlanksIncluded) {
   folder.write("TANLIST.DAT", directoryFile({slotBytes(1, "Van", "new log")}));
   std::string records;
-  for (int k = 1; k <= 7; ++k) records += recordBytes(100.0f * static_cast<float>(k), "01-02-85", "Old", 1);
+  for (int k = 1; k <= 7; ++k)
+    records += recordBytes(100.0f * static_cast<float>(k), "01-02-85", "Old", 1);
   folder.write("TNVL1.DAT", records);
   const std::string typed = typeableBytes();
   std::vector<std::string> lines;
@@ -786,14 +806,15 @@ enum class Prompt {
 struct PromptInfo {
   Prompt prompt;
   const char* name;
-  const char* text;   // the prompt as it is written again after "?Redo from start"
+  const char* text;    // the prompt as it is written again after "?Redo from start"
   std::string before;  // the keys that lead to the prompt
   std::string after;   // the keys that follow the number
 };
 
 const std::vector<PromptInfo>& prompts() {
   static const std::vector<PromptInfo> all = {
-      {Prompt::logNumber, "log number", "Enter the log number you wish to review or alter --> ", "M", "\r"},
+      {Prompt::logNumber, "log number", "Enter the log number you wish to review or alter --> ",
+       "M", "\r"},
       {Prompt::deleteLog, "delete log", " --> ", "D", "\rY"},
       {Prompt::jump, "jump", " ", "M1\rJ", "\r"},
       {Prompt::editNumber, "edit record #", "Enter record # to edit --> ", "M1\rE", "\rS9\rN"},
@@ -803,8 +824,8 @@ const std::vector<PromptInfo>& prompts() {
       {Prompt::currentMileage, "current mileage", "Enter current milage ---> ", "M1\rU1\r", "\r"},
       {Prompt::yearCost, "year (cost)", "", "M1\rU3\r", "\r"},
       {Prompt::yearMileage, "year (mileage)", "", "M1\rU4\r", "\r"},
-      {Prompt::presetKey, "preset key", "Enter function key # to change (0 exits to menu) --> ", "M1\rU6\r",
-       "\rOil\r"},
+      {Prompt::presetKey, "preset key", "Enter function key # to change (0 exits to menu) --> ",
+       "M1\rU6\r", "\rOil\r"},
   };
   return all;
 }
@@ -822,12 +843,14 @@ std::string reportRecords() {
   return recordBytes(10000, "06-30-84", padded("Oil change", 14), 5) +
          recordBytes(12000, "01-15-85", "Tires", 10) +
          recordBytes(13000, "03-02-85", padded("Oil change", 14), 20) +
-         recordBytes(20000, "11-30-85", "Brakes", 0.5f) + recordBytes(21000, "01-02-86", "Battery", 40);
+         recordBytes(20000, "11-30-85", "Brakes", 0.5f) +
+         recordBytes(21000, "01-02-86", "Battery", 40);
 }
 
 std::string numbersDirectory() {
   std::vector<std::string> slots;
-  for (int n = 1; n <= 16; ++n) slots.push_back(slotBytes(n, "Car " + std::to_string(n), "new log"));
+  for (int n = 1; n <= 16; ++n)
+    slots.push_back(slotBytes(n, "Car " + std::to_string(n), "new log"));
   slots[1] = slotBytes(2, "", "");
   return directoryFile(slots);
 }
@@ -848,11 +871,13 @@ std::string trimmed(std::string text) {
 class PromptRun {
  public:
   PromptRun(Prompt prompt, const std::string& typed, bool finish = true) : info_(infoOf(prompt)) {
-    folder.write("tanstrg.dat", presetsFile({padded("Oil change", 14), "Tires", "", "", "", "", "", "", "", ""}));
+    folder.write("tanstrg.dat",
+                 presetsFile({padded("Oil change", 14), "Tires", "", "", "", "", "", "", "", ""}));
     folder.write("TANLIST.DAT", numbersDirectory());
     folder.write("TNVL1.DAT", reportRecords());
     for (int n = 2; n <= 5; ++n) {
-      folder.write("TNVL" + std::to_string(n) + ".DAT", recordBytes(100, "01-01-85", "Log " + std::to_string(n), 1));
+      folder.write("TNVL" + std::to_string(n) + ".DAT",
+                   recordBytes(100, "01-01-85", "Log " + std::to_string(n), 1));
     }
     before = filesOf(folder);
     app.terminal.type(passNotice).type(info_.before + typed + (finish ? info_.after : "\r"));
@@ -870,8 +895,10 @@ class PromptRun {
     Files after = filesOf(folder);
     std::string differences;
     for (const auto& [name, bytes] : after) {
-      if (!before.count(name)) differences += " new " + name;
-      else if (before.at(name) != bytes) differences += " changed " + name;
+      if (!before.count(name))
+        differences += " new " + name;
+      else if (before.at(name) != bytes)
+        differences += " changed " + name;
     }
     for (const auto& [name, bytes] : before) {
       if (!after.count(name)) differences += " gone " + name;
@@ -883,7 +910,8 @@ class PromptRun {
 };
 
 std::string PromptRun::outcome() {
-  if (app.status == exitErrorScreen) return "failure " + std::to_string(errorCode(app)) + changed("");
+  if (app.status == exitErrorScreen)
+    return "failure " + std::to_string(errorCode(app)) + changed("");
   if (!app.scriptEnded) return "ended with status " + std::to_string(app.status);
   switch (info_.prompt) {
     case Prompt::logNumber: {
@@ -903,7 +931,8 @@ std::string PromptRun::outcome() {
         bool fileGone = before.count(file) && !folder.exists(file);
         if (slotBlanked || fileGone) {
           return "deleted " + std::to_string(n) +
-                 changed(std::string(slotBlanked ? " changed TANLIST.DAT" : "") + (fileGone ? " gone " + file : ""));
+                 changed(std::string(slotBlanked ? " changed TANLIST.DAT" : "") +
+                         (fileGone ? " gone " + file : ""));
         }
       }
       return "nothing deleted" + changed("");
@@ -930,7 +959,8 @@ std::string PromptRun::outcome() {
         expected.setDate(was.date());
         expected.setService(was.service());
         expected.setCost(9);
-        edited += (edited.empty() ? "" : ", ") + std::to_string(k) + (expected.bytes == is.bytes ? "" : " (other bytes)");
+        edited += (edited.empty() ? "" : ", ") + std::to_string(k) +
+                  (expected.bytes == is.bytes ? "" : " (other bytes)");
       }
       return "edited " + edited + changed(" changed TANLIST.DAT changed TNVL1.DAT");
     }
@@ -950,7 +980,8 @@ std::string PromptRun::outcome() {
       if (app.text(1, 30, 19) == " Print log utility ") return "print" + c;
       if (app.text(1, 20, 32) == "Change ADD SERVICE function keys") return "presets" + c;
       if (app.row(4).rfind("Rec#", 0) == 0) return "log view" + c;
-      if (app.text(2, 30, 14) == "UTILITIES MENU" && app.screen().cursorRow() == 22) return "asked again" + c;
+      if (app.text(2, 30, 14) == "UTILITIES MENU" && app.screen().cursorRow() == 22)
+        return "asked again" + c;
       return "somewhere else\n" + app.snapshot();
     }
     case Prompt::currentMileage:
@@ -1035,45 +1066,89 @@ std::vector<NumberCase> acceptedCases() {
   const std::string noRecords = "No records for that calendar year ...";
 
   forms(Prompt::logNumber, 3, "log 3");
-  add(Prompt::logNumber, {{"2.5", "log 3"},     {"0.5", "log 1"},        {"1 6", "log 16"},
-                          {"&H10", "log 16"},   {"1.6E1", "log 16"},     {"2.4999", "no log"},
-                          {"2", "no log"},      {"17", "no log"},        {"32767", "no log"},
-                          {"", "failure 63"},   {"   ", "failure 63"},   {"-", "failure 63"},
-                          {"+", "failure 63"},  {"0.4", "failure 63"},   {"-0.4", "failure 63"},
-                          {"1E-30", "failure 63"}, {"-3", "failure 5"}, {"-0.5", "failure 5"},
-                          {"-&H3", "failure 5"}, {"32767.5", "failure 6"}, {"-32769", "failure 6"},
-                          {"1E38", "failure 6"}});
+  add(Prompt::logNumber,
+      {{"2.5", "log 3"},        {"0.5", "log 1"},         {"1 6", "log 16"},
+       {"&H10", "log 16"},      {"1.6E1", "log 16"},      {"2.4999", "no log"},
+       {"2", "no log"},         {"17", "no log"},         {"32767", "no log"},
+       {"", "failure 63"},      {"   ", "failure 63"},    {"-", "failure 63"},
+       {"+", "failure 63"},     {"0.4", "failure 63"},    {"-0.4", "failure 63"},
+       {"1E-30", "failure 63"}, {"-3", "failure 5"},      {"-0.5", "failure 5"},
+       {"-&H3", "failure 5"},   {"32767.5", "failure 6"}, {"-32769", "failure 6"},
+       {"1E38", "failure 6"}});
   forms(Prompt::deleteLog, 3, "deleted 3");
-  add(Prompt::deleteLog, {{"2.5", "deleted 3"}, {"2.4", "deleted 2"}, {"17", "deleted 17"},
-                          {"", "failure 63"},   {"0.4", "failure 63"}, {"-1", "failure 5"},
-                          {"1E5", "failure 6"},  {"-1E38", "failure 6"}});
+  add(Prompt::deleteLog, {{"2.5", "deleted 3"},
+                          {"2.4", "deleted 2"},
+                          {"17", "deleted 17"},
+                          {"", "failure 63"},
+                          {"0.4", "failure 63"},
+                          {"-1", "failure 5"},
+                          {"1E5", "failure 6"},
+                          {"-1E38", "failure 6"}});
   forms(Prompt::jump, 7, "page from 7");
-  add(Prompt::jump, {{"2.5", "page from 3"}, {"1.4", "page from 1"}, {"", "page from 1"},
-                     {"0", "page from 1"},   {"-5", "page from 1"},  {"-1E38", "page from 1"},
-                     {"32753", "page from 32753"}, {"32754", "failure 6"}, {"4E4", "failure 6"},
+  add(Prompt::jump, {{"2.5", "page from 3"},
+                     {"1.4", "page from 1"},
+                     {"", "page from 1"},
+                     {"0", "page from 1"},
+                     {"-5", "page from 1"},
+                     {"-1E38", "page from 1"},
+                     {"32753", "page from 32753"},
+                     {"32754", "failure 6"},
+                     {"4E4", "failure 6"},
                      {"1E38", "failure 6"}});
   forms(Prompt::editNumber, 3, "edited 3");
-  add(Prompt::editNumber, {{"2.5", "edited 3"},   {"40", "edited 40"},     {"", "failure 63"},
-                           {"0.4", "failure 63"}, {"-1", "failure 5"},     {"-32768", "failure 5"},
-                           {"4E4", "failure 6"},  {"32767.5", "failure 6"}, {"-32768.5", "failure 6"}});
+  add(Prompt::editNumber, {{"2.5", "edited 3"},
+                           {"40", "edited 40"},
+                           {"", "failure 63"},
+                           {"0.4", "failure 63"},
+                           {"-1", "failure 5"},
+                           {"-32768", "failure 5"},
+                           {"4E4", "failure 6"},
+                           {"32767.5", "failure 6"},
+                           {"-32768.5", "failure 6"}});
   forms(Prompt::mileage, 12345, "stored 12345");
-  add(Prompt::mileage, {{"", "stored 0"},         {"-", "stored 0"},         {"-5", "stored -5"},
-                        {".5", "stored 0.5"},      {"12345.5", "stored 12345.5"}, {"0.1", "stored 0.1"},
-                        {"1E38", "stored 1e+38"},  {"1.7E38", "stored 1.7e+38"}, {"-1e38", "stored -1e+38"},
-                        {"3E-39", "stored 3e-39"}, {"1E-40", "stored 0"}});
+  add(Prompt::mileage, {{"", "stored 0"},
+                        {"-", "stored 0"},
+                        {"-5", "stored -5"},
+                        {".5", "stored 0.5"},
+                        {"12345.5", "stored 12345.5"},
+                        {"0.1", "stored 0.1"},
+                        {"1E38", "stored 1e+38"},
+                        {"1.7E38", "stored 1.7e+38"},
+                        {"-1e38", "stored -1e+38"},
+                        {"3E-39", "stored 3e-39"},
+                        {"1E-40", "stored 0"}});
   forms(Prompt::cost, 42, "stored 42");
-  add(Prompt::cost, {{"", "stored 0"},              {"-12.5", "stored -12.5"}, {".01", "stored 0.01"},
-                     {"999.995", "stored 999.995"}, {"1D38", "stored 1e+38"}});
+  add(Prompt::cost, {{"", "stored 0"},
+                     {"-12.5", "stored -12.5"},
+                     {".01", "stored 0.01"},
+                     {"999.995", "stored 999.995"},
+                     {"1D38", "stored 1e+38"}});
   forms(Prompt::menu, 2, "total cost");
-  add(Prompt::menu, {{"0", "log view"},     {"", "log view"},      {"-", "log view"},
-                     {"-0", "log view"},    {"1", "services due"}, {"3", "year cost"},
-                     {"4", "year mileage"}, {"5", "print"},        {"6", "presets"},
-                     {"&H6", "presets"},    {"7", "asked again"},  {"6.5", "asked again"},
-                     {"100", "asked again"}, {"1E38", "asked again"}, {"-1", "services due"},
-                     {"0.5", "services due"}, {"2.5", "services due"}, {"-1E38", "services due"}});
+  add(Prompt::menu, {{"0", "log view"},
+                     {"", "log view"},
+                     {"-", "log view"},
+                     {"-0", "log view"},
+                     {"1", "services due"},
+                     {"3", "year cost"},
+                     {"4", "year mileage"},
+                     {"5", "print"},
+                     {"6", "presets"},
+                     {"&H6", "presets"},
+                     {"7", "asked again"},
+                     {"6.5", "asked again"},
+                     {"100", "asked again"},
+                     {"1E38", "asked again"},
+                     {"-1", "services due"},
+                     {"0.5", "services due"},
+                     {"2.5", "services due"},
+                     {"-1E38", "services due"}});
   forms(Prompt::currentMileage, 14600, "due");
-  add(Prompt::currentMileage, {{"14500", "not due"}, {"14500.5", "due"}, {"&H38A5", "due"},
-                               {"1.45E4", "not due"}, {"", "not due"}, {"-14600", "not due"},
+  add(Prompt::currentMileage, {{"14500", "not due"},
+                               {"14500.5", "due"},
+                               {"&H38A5", "due"},
+                               {"1.45E4", "not due"},
+                               {"", "not due"},
+                               {"-14600", "not due"},
                                {"1E38", "due"}});
   forms(Prompt::yearCost, 85, costOf85);
   add(Prompt::yearCost, {{"84", "Total cost for year ` 84  is      $5.00"},
@@ -1085,13 +1160,25 @@ std::vector<NumberCase> acceptedCases() {
   forms(Prompt::yearMileage, 85, mileageOf85);
   add(Prompt::yearMileage, {{"84", "Total milage for the calendar year of ` 84  =  0"},
                             {"86", "Total milage for the calendar year of ` 86  =  0"},
-                            {"83", noRecords}, {"87", noRecords}, {"1985", noRecords}, {"", noRecords}});
+                            {"83", noRecords},
+                            {"87", noRecords},
+                            {"1985", noRecords},
+                            {"", noRecords}});
   forms(Prompt::presetKey, 3, "F3 changed");
-  add(Prompt::presetKey, {{"2.4", "F2 changed"}, {"2.5", "F3 changed"}, {"&HA", "F10 changed"},
-                          {"1E1", "F10 changed"}, {"", "menu"},       {"0", "menu"},
-                          {"-", "menu"},          {"-0", "menu"},      {"0.4", "failure 5"},
-                          {"11", "failure 5"},    {"10.5", "failure 5"}, {"-1", "failure 5"},
-                          {"40000", "failure 6"}, {"1E38", "failure 6"}});
+  add(Prompt::presetKey, {{"2.4", "F2 changed"},
+                          {"2.5", "F3 changed"},
+                          {"&HA", "F10 changed"},
+                          {"1E1", "F10 changed"},
+                          {"", "menu"},
+                          {"0", "menu"},
+                          {"-", "menu"},
+                          {"-0", "menu"},
+                          {"0.4", "failure 5"},
+                          {"11", "failure 5"},
+                          {"10.5", "failure 5"},
+                          {"-1", "failure 5"},
+                          {"40000", "failure 6"},
+                          {"1E38", "failure 6"}});
   return cases;
 }
 
@@ -1116,9 +1203,21 @@ struct RefusedForm {
   bool overflow;
 };
 constexpr RefusedForm refusedForms[] = {
-    {"3a", false},   {"a", false},      {"1,5", false},    {"1.2.3", false}, {"3%x", false},
-    {"3%%", false},  {"3!5", false},    {"3 -", false},    {"3e5x", false},  {"&H1G", false},
-    {"&O8", false},  {"$3", false},     {"1E39", true},    {"-1e39", true},  {"1D39", true},
+    {"3a", false},
+    {"a", false},
+    {"1,5", false},
+    {"1.2.3", false},
+    {"3%x", false},
+    {"3%%", false},
+    {"3!5", false},
+    {"3 -", false},
+    {"3e5x", false},
+    {"&H1G", false},
+    {"&O8", false},
+    {"$3", false},
+    {"1E39", true},
+    {"-1e39", true},
+    {"1D39", true},
     {"&HFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFF", true},
     {"340000000000000000000000000000000000000", true},
 };
@@ -1139,7 +1238,8 @@ TEST(NumberFormsTest, RefusedFormsAskAgainWithRedoFromStartAtEveryPrompt) {
       ASSERT_NE(redo, 0) << run.app.snapshot();
       EXPECT_EQ(run.app.text(redo - 1, 1, 8) == "Overflow", form.overflow) << run.app.snapshot();
       std::string prompt = info.text;
-      EXPECT_EQ(run.app.text(redo + 1, 1, static_cast<int>(prompt.size())), prompt) << run.app.snapshot();
+      EXPECT_EQ(run.app.text(redo + 1, 1, static_cast<int>(prompt.size())), prompt)
+          << run.app.snapshot();
       EXPECT_EQ(run.app.screen().cursorRow(), redo + 1);
       EXPECT_EQ(run.app.screen().cursorColumn(), static_cast<int>(prompt.size()) + 1);
       EXPECT_EQ(filesOf(run.folder), run.before);
