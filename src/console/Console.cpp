@@ -209,7 +209,8 @@ void Console::bindKey(int key, std::string_view text) {
 // --- keyboard
 
 std::string Console::nextKey(bool wait) {
-  if (!keyQueue_.empty()) {
+  keyFromQueue_ = !keyQueue_.empty();
+  if (keyFromQueue_) {
     std::string key(1, keyQueue_.front());
     keyQueue_.pop_front();
     return key;
@@ -291,7 +292,9 @@ std::string Console::readLine() {
     screen_.setCursor(rowOf(pos), columnOf(pos));
     screen_.setCursorShape(insert ? CursorShape::block : CursorShape::underline);
     std::string key = waitKey();
-    if (key == keys::ctrlBreak) {
+    // A character 3 inside a function-key text is typed like any other; only the
+    // keyboard's Ctrl+Break abandons the program.
+    if (key == keys::ctrlBreak && !keyFromQueue_) {
       screen_.setCursorShape(CursorShape::hidden);
       throw Break{};
     }

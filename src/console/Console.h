@@ -110,6 +110,7 @@ class Console {
   bool keyLineShown_ = false;
   std::array<std::string, 10> keyTexts_{};
   std::deque<char> keyQueue_;
+  bool keyFromQueue_ = false;  // the last key came from a function-key text
   int printerCount_ = 0;
 };
 

@@ -355,6 +355,10 @@ TEST_F(ConsoleTest, CtrlBreakAbandonsAnEntry) {
   terminal.type("12").press(keys::ctrlBreak);
   console.moveCursor(3, 1);
   EXPECT_THROW(console.enterNumber("", false), Break);
+  // A character 3 in a function-key text is only a character.
+  console.bindKey(2, "a\x03b");
+  terminal.press(keys::f(2)).press(keys::enter);
+  EXPECT_EQ(console.enterLine(""), "a\x03b");
 }
 
 TEST_F(ConsoleTest, DateTextAndPauses) {
