@@ -24,6 +24,18 @@ struct Session {
     directory.close();
     records.close();
   }
+
+  // A key wait; the key is kept as the last key read.
+  std::string waitKey() { return state.lastKey = console.waitKey(); }
+
+  // Waits for Y or N in either case, ignoring every other key; true for Y.
+  bool waitYesNo() {
+    for (;;) {
+      std::string key = waitKey();
+      if (key == "Y" || key == "y") return true;
+      if (key == "N" || key == "n") return false;
+    }
+  }
 };
 
 }  // namespace tanvel

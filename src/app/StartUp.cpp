@@ -38,7 +38,7 @@ Screen startUp(Session& session) {
     console.writeText(line);
     console.endLine();
   }
-  session.state.lastKey = console.waitKey();
+  session.waitKey();
   for (std::size_t i = 0; i < session.state.menuItems.size(); ++i) {
     session.state.menuItems[i] = menuNames[i];
   }

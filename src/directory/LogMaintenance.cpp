@@ -64,14 +64,9 @@ Screen addLogs(Session& session) {
 
     console.moveCursor(12, 10);
     console.writeText("Do you wish to make another log (press Y or N)");
-    for (;;) {
-      std::string key = console.waitKey();
-      session.state.lastKey = key;
-      if (key == "Y" || key == "y") break;
-      if (key == "N" || key == "n") {
-        session.state.reopenFlag = 1;
-        return Screen::mainScreen;
-      }
+    if (!session.waitYesNo()) {
+      session.state.reopenFlag = 1;
+      return Screen::mainScreen;
     }
   }
 }
@@ -88,8 +83,7 @@ Screen initializeLogs(Session& session) {
   console.moveCursor(14, 17);
   console.writeText("Press 'C ' to continue - 'R ' to return to menu");
   for (;;) {
-    std::string key = console.waitKey();
-    session.state.lastKey = key;
+    std::string key = session.waitKey();
     if (key == "C" || key == "c") return Screen::eraseDirectory;
     if (key == "R" || key == "r") {
       session.state.reopenFlag = 1;
@@ -141,8 +135,7 @@ Screen deleteLog(Session& session) {
   console.writeText(" will be erased ... (Y or N)");
   console.endLine();
 
-  std::string key = console.waitKey();
-  session.state.lastKey = key;
+  std::string key = session.waitKey();
   if (key != "Y" && key != "y") {
     session.state.reopenFlag = 1;
     return Screen::mainScreen;

@@ -54,8 +54,7 @@ Screen showMainScreen(Session& session) {
   }
 
   for (;;) {
-    std::string key = console.waitKey();
-    session.state.lastKey = key;
+    std::string key = session.waitKey();
     if (key == "A" || key == "a") return Screen::addLogs;
     if (key == "M" || key == "m") return Screen::promptLogNumber;
     if (key == "I" || key == "i") return Screen::initializeLogs;

@@ -90,8 +90,7 @@ Screen showLogPage(Session& session) {
   console.writeText("J= jump to record   U= utilities   X= exit to car list   Q= quit program");
 
   for (;;) {
-    std::string key = console.waitKey();
-    state.lastKey = key;
+    std::string key = session.waitKey();
     if (key == "A" || key == "a") return Screen::addRecord;
     if (key == "E" || key == "e") return Screen::editRecords;
     if (key == "N" || key == "n") return Screen::logPage;

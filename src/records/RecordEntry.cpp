@@ -39,8 +39,7 @@ int chooseField(Session& session) {
   int index = 3;
   index += 1;
   for (;;) {
-    std::string key = console.waitKey();
-    session.state.lastKey = key;
+    std::string key = session.waitKey();
     if (key == "S" || key == "s") return index;
     if (key != " ") continue;
     int next = index == 4 ? 1 : index + 1;
@@ -92,15 +91,6 @@ float editOneField(Session& session) {
   return n;
 }
 
-bool wantsAnother(Session& session) {
-  for (;;) {
-    std::string key = session.console.waitKey();
-    session.state.lastKey = key;
-    if (key == "Y" || key == "y") return true;
-    if (key == "N" || key == "n") return false;
-  }
-}
-
 }  // namespace
 
 Screen addRecord(Session& session) {
@@ -150,7 +140,7 @@ Screen editRecords(Session& session) {
     console.moveCursor(22, 1);
     console.writeText("Do you wish to edit another ? (press Y or N)");
     console.endLine();
-  } while (wantsAnother(session));
+  } while (session.waitYesNo());
   stampLastEntry(session);
   session.state.pagePosition = n - 5;
   return Screen::resumeLogView;

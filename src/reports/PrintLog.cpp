@@ -58,7 +58,7 @@ Screen runPrintLog(Session& session) {
   console.writeData(session.directory.currentEntry.name());
   console.moveCursor(6, 15);
   console.writeText("Make sure printer is set and press any key ...");
-  console.waitKey();
+  session.waitKey();
 
   printHeadings(console, session.directory.currentEntry);
   console.moveCursor(12, 22);

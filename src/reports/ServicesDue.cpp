@@ -101,7 +101,7 @@ Screen runServicesDueTest(Session& session) {
 
   console.moveCursor(23, 7);
   console.writeText("Press any key to return to the utilities menu ...");
-  session.state.lastKey = console.waitKey();
+  session.waitKey();
   return Screen::utilitiesMenu;
 }
 

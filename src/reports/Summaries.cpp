@@ -44,16 +44,6 @@ float enterYear(Console& console) {
   return console.enterNumber("", false);
 }
 
-// Y or N in either case; every other key is ignored.
-bool anotherYear(Session& session) {
-  for (;;) {
-    std::string key = session.console.waitKey();
-    session.state.lastKey = key;
-    if (key == "Y" || key == "y") return true;
-    if (key == "N" || key == "n") return false;
-  }
-}
-
 }  // namespace
 
 Screen runTotalCost(Session& session) {
@@ -76,7 +66,7 @@ Screen runTotalCost(Session& session) {
   console.endLine();
   console.moveCursor(20, 20);
   console.writeText("Press any key to return to Utilities menu ...");
-  session.state.lastKey = console.waitKey();
+  session.waitKey();
   return Screen::utilitiesMenu;
 }
 
@@ -110,7 +100,7 @@ Screen runYearCost(Session& session) {
   console.endLine();
   console.moveCursor(15, 20);
   console.writeText("Calculate another years cost ? (press Y or N )");
-  return anotherYear(session) ? Screen::yearCost : Screen::utilitiesMenu;
+  return session.waitYesNo() ? Screen::yearCost : Screen::utilitiesMenu;
 }
 
 Screen runYearMileage(Session& session) {
@@ -172,7 +162,7 @@ Screen runYearMileage(Session& session) {
   foundFirst = 0;
   console.moveCursor(20, 10);
   console.writeText("Calculate another years milage ? (press Y or N)");
-  return anotherYear(session) ? Screen::yearMileage : Screen::utilitiesMenu;
+  return session.waitYesNo() ? Screen::yearMileage : Screen::utilitiesMenu;
 }
 
 }  // namespace tanvel
