@@ -30,7 +30,6 @@ chmod +x "$spool/lp"
 first_day="$(date +%m-%d-%Y)"
 days() { printf '%s\n' "$first_day" "$(date +%m-%d-%Y)" | uniq; }
 
-blanks() { printf "%$1s" ""; }
 row() { capture | sed -n "${1}p"; }
 expect_row() { [[ "$(row "$1")" == "$2" ]] || fail "row $1 is not '$2'"; }
 # Polls until row N begins with TEXT: a page turn shows only at its rows.
@@ -75,17 +74,9 @@ expect_files() {
 }
 
 # Expected bytes, from the stored values; tests the program's encoding, not a copy of it.
-cat >"$work/expect.py" <<'EOF'
-import struct, sys
+{ echo "$E2E_PACKED_PY"; cat <<'EOF'; } >"$work/expect.py"
+import sys
 from decimal import Decimal, ROUND_HALF_UP
-
-def packed(text):
-    value = float(text)
-    if value == 0:
-        return bytes(4)
-    b = struct.pack('<f', value)
-    exponent = ((b[3] & 0x7F) << 1) | (b[2] >> 7)
-    return bytes([b[0], b[1], (b[2] & 0x7F) | (b[3] & 0x80), exponent + 2])
 
 def records(args):
     out, edits = [], []
@@ -438,15 +429,6 @@ expect_file "$work/expected.TNVL1" "$data/TNVL1.DAT"
 mapfile -t kept2 < <(stored "${log2[@]}")
 expect records "$work/expected.TNVL2" "${kept2[@]}"
 expect_file "$work/expected.TNVL2" "$data/TNVL2.DAT"
-slot() { printf '%-3.3s%-55.55s%-10.10s' "$1" "$2" "$3"; }
-# Slots from 1 on, padded with zero bytes to whole 128-byte blocks.
-directory_of() {
-  local file="$1" size
-  shift
-  printf '%s' "$@" >"$file"
-  size=$(stat -c %s "$file")
-  head -c $(((size + 127) / 128 * 128 - size)) /dev/zero >>"$file"
-}
 matched=""
 for day1 in $(days); do
   for day2 in $(days); do

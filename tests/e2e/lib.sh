@@ -16,6 +16,17 @@
 #   fail MESSAGE                  prints MESSAGE and the pane, exits 1
 # The server is killed when the script exits. TMUX_SOCKET names it, TMUX_PANE_TARGET
 # is the pane.
+# Data files, byte for byte on standard output (directory_of writes FILE):
+#   blanks N                      N blanks
+#   slot NUMBER NAME LAST         a 68-byte directory slot: number, name and last entry,
+#                                 each filled out with blanks (NUMBER as stored, " 1")
+#   directory_of FILE SLOT...     the slots from slot 1 on, padded with zero bytes to
+#                                 whole 128-byte blocks as the program writes them
+#   packed VALUE                  the four bytes of a number in the record file's format
+#                                 (E2E_PACKED_PY holds the same encoding for python)
+#   record MILEAGE DATE SERVICE COST
+#                                 a 128-byte record as the program writes it: the numbers
+#                                 packed, each followed by two blanks, bytes 67 on zero
 
 set -euo pipefail
 
@@ -111,4 +122,46 @@ app_status() {
     sleep 0.05
   done
   fail "the program did not end within ${seconds}s"
+}
+
+blanks() { printf "%$1s" ""; }
+slot() { printf '%-3.3s%-55.55s%-10.10s' "$1" "$2" "$3"; }
+
+directory_of() {
+  local file="$1" size
+  shift
+  printf '%s' "$@" >"$file"
+  size=$(stat -c %s "$file")
+  head -c $(((size + 127) / 128 * 128 - size)) /dev/zero >>"$file"
+}
+
+# Kept as text so that a script can compute whole expected files with the same encoding:
+# the single-precision bits with the sign moved below the exponent, the exponent two
+# higher, and zero as four zero bytes.
+E2E_PACKED_PY='
+import struct
+
+def packed(text):
+    value = float(text)
+    if value == 0:
+        return bytes(4)
+    b = struct.pack("<f", value)
+    exponent = ((b[3] & 0x7F) << 1) | (b[2] >> 7)
+    return bytes([b[0], b[1], (b[2] & 0x7F) | (b[3] & 0x80), exponent + 2])
+'
+# Each value is worked out once per shell, as printf escapes: python takes long to start.
+declare -gA E2E_PACKED=()
+packed() {
+  if [[ -z "${E2E_PACKED[$1]:-}" ]]; then
+    E2E_PACKED[$1]="$(python3 -I -S -c "$E2E_PACKED_PY"$'\nimport sys\nprint("".join("\\\\x%02x" % b for b in packed(sys.argv[1])))' "$1")"
+  fi
+  printf "${E2E_PACKED[$1]}"
+}
+
+record() {
+  packed "$1"
+  printf '  %-8.8s%-47.47s' "$2" "$3"
+  packed "$4"
+  printf '  '
+  head -c 61 /dev/zero
 }

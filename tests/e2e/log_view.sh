@@ -9,24 +9,8 @@ before="$(mktemp -d)"
 trap 'cleanup; rm -rf "$work" "$before"' EXIT
 cp "$TANVEL_SOURCE/data/tanstrg.dat" "$work/"
 
-slot() { printf '%-3.3s%-55.55s%-10.10s' "$1" "$2" "$3"; }
-# A record: packed mileage (printf escapes), date, service, packed cost, then the
-# 61 bytes the program never sets.
-record() {
-  printf "$1"
-  printf '  %-8.8s%-47.47s' "$2" "$3"
-  printf "$4"
-  printf '  '
-  head -c 61 /dev/zero
-}
-{
-  slot " 1" "Blue van" "new log"
-  slot " 2" "Red car" "03-07-1985"
-  head -c $((256 - 136)) /dev/zero
-} >"$work/TANLIST.DAT"
-for k in $(seq 1 20); do
-  record '\x00\x80\x3b\x8c' "03-07-85" "Service $k" '\x00\x00\x48\x84'  # 3000 and 12.5
-done >"$work/TNVL1.DAT"
+directory_of "$work/TANLIST.DAT" "$(slot " 1" "Blue van" "new log")" "$(slot " 2" "Red car" "03-07-1985")"
+for k in $(seq 1 20); do record 3000 "03-07-85" "Service $k" 12.5; done >"$work/TNVL1.DAT"
 cp "$work/TANLIST.DAT" "$work/TNVL1.DAT" "$before/"
 
 row() { capture | sed -n "${1}p"; }

@@ -9,18 +9,6 @@ trap 'cleanup; rm -rf "$work"' EXIT
 cp "$TANVEL_SOURCE/data/tanstrg.dat" "$work/"
 for n in 1 2 12 16; do head -c 128 /dev/zero >"$work/TNVL$n.DAT"; done
 
-# A directory slot as the program writes it: number, name, last entry, blank-filled.
-slot() { printf '%-3.3s%-55.55s%-10.10s' "$1" "$2" "$3"; }
-# Slots from 1 on, padded with zero bytes to whole 128-byte blocks.
-directory_of() {
-  local file="$1"
-  shift
-  : >"$file"
-  for s in "$@"; do printf '%s' "$s" >>"$file"; done
-  local size
-  size=$(stat -c %s "$file")
-  head -c $(((size + 127) / 128 * 128 - size)) /dev/zero >>"$file"
-}
 expect_directory() {
   directory_of "$work/expected" "$@"
   cmp -s "$work/expected" "$work/TANLIST.DAT" || {

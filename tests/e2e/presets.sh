@@ -12,8 +12,7 @@ presets=("Oil & filter" "Tire rotation" "Brake pads" "" "Air filter" "Spark plug
          "Battery" "Coolant flush")
 presets_file() { for p in "$@"; do printf '"%s"\r\n' "$p"; done; }
 presets_file "${presets[@]}" >"$work/tanstrg.dat"
-# One log in slot 1, padded with zero bytes to a whole 128-byte block.
-{ printf '%-3.3s%-55.55s%-10.10s' " 1" "Blue van" "new log"; head -c 60 /dev/zero; } >"$work/TANLIST.DAT"
+directory_of "$work/TANLIST.DAT" "$(slot " 1" "Blue van" "new log")"
 
 # The exit status is written by a shell around the program: tmux 3.3a now and then
 # leaves the pane's ended process unreaped, with no status to show.

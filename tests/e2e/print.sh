@@ -10,22 +10,13 @@ data="$work/data"
 spool="$work/spool bin"
 mkdir -p "$data" "$spool" "$work/empty"
 
-blanks() { printf "%$1s" ""; }
 cp "$TANVEL_SOURCE/data/tanstrg.dat" "$data/"
 # Slot 1 holds "Blue van über" (ü is byte 129), padded with zero bytes to one block.
 name=$'Blue van \x81ber'
-{ printf ' 1 %s' "$name"; blanks 42; printf '03-07-1985'; head -c 60 /dev/zero; } >"$data/TANLIST.DAT"
-# Two records: mileage and cost as four-byte packed numbers, each followed by two blanks.
-record() {
-  printf "$1  %s" "$2"
-  printf '%s' "$3"
-  blanks "$((47 - ${#3}))"
-  printf "$4  "
-  head -c 61 /dev/zero
-}
+directory_of "$data/TANLIST.DAT" "$(slot " 1" "$name" "03-07-1985")"
 {
-  record '\x00\x50\x43\x8e' 03-07-85 "Oil change" '\x00\x00\x3c\x85'      # 12500, 23.5
-  record '\x00\xb2\x6a\x8e' 12-31-85 "Tires rotated" '\x00\x48\x1a\x8b'   # 15020.5, 1234.25
+  record 12500 03-07-85 "Oil change" 23.5
+  record 15020.5 12-31-85 "Tires rotated" 1234.25
 } >"$data/TNVL1.DAT"
 
 {

@@ -9,18 +9,7 @@ work="$(mktemp -d)"
 trap 'cleanup; rm -rf "$work"' EXIT
 cp "$TANVEL_SOURCE/data/tanstrg.dat" "$work/"
 
-slot() { printf '%-3.3s%-55.55s%-10.10s' "$1" "$2" "$3"; }
-record() {
-  printf "$1"
-  printf '  %-8.8s%-47.47s' "$2" "$3"
-  printf "$4"
-  printf '  '
-  head -c 61 /dev/zero
-}
-{
-  slot " 1" "Blue van" "new log"
-  head -c 60 /dev/zero
-} >"$work/TANLIST.DAT"
+directory_of "$work/TANLIST.DAT" "$(slot " 1" "Blue van" "new log")"
 
 row() { capture | sed -n "${1}p"; }
 add() {
@@ -82,17 +71,14 @@ status="$(app_status)"
 [[ "$status" == 0 ]] || fail "the program ended with status $status"
 
 {
-  record '\x00\x80\x3b\x8e' 03-07-85 "Oil change" '\x9a\x99\x1f\x85'   # 12000, 19.95
-  record '\x00\x50\x43\x8e' 04-01-85 "Tires" '\x00\x00\x48\x86'        # 12500, 50
-  record '\x00\x20\x4b\x8e' 05-02-85 "Brakes, front" '\x00\x00\x70\x87' # 13000, 120
+  record 12000 03-07-85 "Oil change" 19.95
+  record 12500 04-01-85 "Tires" 50
+  record 13000 05-02-85 "Brakes, front" 120
 } >"$work/expected.records"
 cmp "$work/expected.records" "$work/TNVL1.DAT" || {
   od -A d -c "$work/TNVL1.DAT" >&2
   fail "TNVL1.DAT is not as expected"
 }
-{
-  slot " 1" "Blue van" "$(date +%m-%d-%Y)"
-  head -c 60 /dev/zero
-} >"$work/expected.directory"
+directory_of "$work/expected.directory" "$(slot " 1" "Blue van" "$(date +%m-%d-%Y)")"
 cmp "$work/expected.directory" "$work/TANLIST.DAT" || fail "TANLIST.DAT does not hold today's stamp"
 echo "record_entry: ok"

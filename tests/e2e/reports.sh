@@ -7,19 +7,13 @@ source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 work="$(mktemp -d)"
 trap 'cleanup; rm -rf "$work"' EXIT
 
-blanks() { printf "%$1s" ""; }
 cp "$TANVEL_SOURCE/data/tanstrg.dat" "$work/"
 head -c 14 "$work/tanstrg.dat" | grep -qF '"Oil change   ' || fail "the shipped presets no longer begin with Oil change"
-{ printf '%-3.3s%-55.55s%-10.10s' " 1" "Blue van" "03-07-1985"; head -c 60 /dev/zero; } >"$work/TANLIST.DAT"
-# A record: mileage and cost as four-byte packed numbers, each followed by two blanks.
-record() {
-  printf "$1  %-8.8s%-47.47s$4  " "$2" "$3"
-  head -c 61 /dev/zero
-}
+directory_of "$work/TANLIST.DAT" "$(slot " 1" "Blue van" "03-07-1985")"
 {
-  record '\x00\x40\x1c\x8e' 01-15-85 "Oil change" '\x00\x00\x20\x84'     # 10000, 10
-  record '\x00\x80\x3b\x8e' 06-30-85 "Brake service" '\x00\x00\x20\x86'  # 12000, 40
-  record '\x00\x20\x4b\x8e' 01-02-86 "Oil change" '\x00\x00\x20\x85'     # 13000, 20
+  record 10000 01-15-85 "Oil change" 10
+  record 12000 06-30-85 "Brake service" 40
+  record 13000 01-02-86 "Oil change" 20
 } >"$work/TNVL1.DAT"
 cp "$work/TNVL1.DAT" "$work/records-before"
 

@@ -13,19 +13,8 @@ mkdir "$work/data" "$work/before"
 data="$work/data"
 cp "$TANVEL_SOURCE/data/tanstrg.dat" "$data/"
 
-slot() { printf '%-3.3s%-55.55s%-10.10s' "$1" "$2" "$3"; }
-record() {
-  printf "$1"
-  printf '  %-8.8s%-47.47s' "$2" "$3"
-  printf "$4"
-  printf '  '
-  head -c 61 /dev/zero
-}
-{
-  slot " 1" "Blue van" "new log"
-  head -c 60 /dev/zero
-} >"$data/TANLIST.DAT"
-record '\x00\x80\x3b\x8e' 03-07-85 "Oil change" '\x9a\x99\x1f\x85' >"$data/TNVL1.DAT" # 12000, 19.95
+directory_of "$data/TANLIST.DAT" "$(slot " 1" "Blue van" "new log")"
+record 12000 03-07-85 "Oil change" 19.95 >"$data/TNVL1.DAT"
 cp "$data"/* "$work/before/"
 
 row() { capture | sed -n "${1}p"; }
@@ -141,15 +130,12 @@ expect_ended 0 "Q after the resize"
 
 {
   cat "$work/before/TNVL1.DAT"
-  record '\x00\x20\x4b\x8e' 05-02-85 "Tires" '\x9a\x99\x1f\x85' # 13000, 19.95
+  record 13000 05-02-85 "Tires" 19.95
 } >"$work/expected.records"
 cmp -s "$work/expected.records" "$data/TNVL1.DAT" || {
   od -A d -c "$data/TNVL1.DAT" >&2
   fail "TNVL1.DAT is not as expected after the resized entry"
 }
-{
-  slot " 1" "Blue van" "$(date +%m-%d-%Y)"
-  head -c 60 /dev/zero
-} >"$work/expected.directory"
+directory_of "$work/expected.directory" "$(slot " 1" "Blue van" "$(date +%m-%d-%Y)")"
 cmp -s "$work/expected.directory" "$data/TANLIST.DAT" || fail "TANLIST.DAT does not hold today's stamp"
 echo "signals: ok"

@@ -56,8 +56,7 @@ wait_for "status=1"
 expect_usable
 
 # A log: M and its number open the view; X returns; Q clears the screen and ends with 0.
-printf '%-3.3s%-55.55s%-10.10s' " 1" "Blue van" "new log" >"$work/TANLIST.DAT"
-head -c 60 /dev/zero >>"$work/TANLIST.DAT"
+directory_of "$work/TANLIST.DAT" "$(slot " 1" "Blue van" "new log")"
 cp "$work/TANLIST.DAT" "$work/TANLIST.before"
 run
 wait_for "press any key ..."
