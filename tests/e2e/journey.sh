@@ -30,8 +30,6 @@ chmod +x "$spool/lp"
 first_day="$(date +%m-%d-%Y)"
 days() { printf '%s\n' "$first_day" "$(date +%m-%d-%Y)" | uniq; }
 
-row() { capture | sed -n "${1}p"; }
-expect_row() { [[ "$(row "$1")" == "$2" ]] || fail "row $1 is not '$2'"; }
 # Polls until row N begins with TEXT: a page turn shows only at its rows.
 wait_row() {
   local tries=200
@@ -52,8 +50,6 @@ wait_attrs() {
 }
 reverse=$'\e\\[30m\e\\[47m'
 main_row() { printf '║ %-3s      %-55s %-10s  ║' "$1" "$2" "$3"; }
-# A log-view row: number, date, mileage, service, cost as the masks show them.
-view_row() { printf '%4s  %-8s  %6s  %-47s  %6s' "$@"; }
 expect_main_stamped() {
   local r="$1" number="$2" name="$3" day actual
   actual="$(row $((r + 5)))"

@@ -7,6 +7,10 @@
 #   send KEYS...                  tmux key names (Enter, F1, C-c, ...) or text
 #   send_text TEXT                TEXT literally
 #   capture / capture_attrs       the pane as text / with SGR attribute sequences
+#   row N                         row N of the pane as text
+#   expect_row N TEXT             fails unless row N is TEXT
+#   view_row NUMBER DATE MILEAGE SERVICE COST
+#                                 a record's row of the log view, the figures as shown
 #   wait_for TEXT [SECONDS]       until the pane shows TEXT (fails after SECONDS, 10)
 #   wait_gone TEXT [SECONDS]      until it no longer does
 #   app_status [SECONDS]          waits for the pane's program to end, prints its status
@@ -68,6 +72,9 @@ send_text() { tm send-keys -t "$TMUX_PANE_TARGET" -l "$1"; }
 capture() { tm capture-pane -p -t "$TMUX_PANE_TARGET"; }
 capture_attrs() { tm capture-pane -p -e -t "$TMUX_PANE_TARGET"; }
 resize() { tm resize-window -t "$TMUX_PANE_TARGET" -x "$1" -y "$2"; }
+row() { capture | sed -n "${1}p"; }
+expect_row() { [[ "$(row "$1")" == "$2" ]] || fail "row $1 is not '$2'"; }
+view_row() { printf '%4s  %-8s  %6s  %-47s  %6s' "$@"; }
 pane_value() { tm display-message -p -t "$TMUX_PANE_TARGET" "$1"; }
 app_pid() { pane_value '#{pane_pid}'; }
 
@@ -153,7 +160,8 @@ def packed(text):
 declare -gA E2E_PACKED=()
 packed() {
   if [[ -z "${E2E_PACKED[$1]:-}" ]]; then
-    E2E_PACKED[$1]="$(python3 -I -S -c "$E2E_PACKED_PY"$'\nimport sys\nprint("".join("\\\\x%02x" % b for b in packed(sys.argv[1])))' "$1")"
+    local print=$'\nimport sys\nprint("".join("\\\\x%02x" % b for b in packed(sys.argv[1])))'
+    E2E_PACKED[$1]="$(python3 -I -S -c "$E2E_PACKED_PY$print" "$1")"
   fi
   printf "${E2E_PACKED[$1]}"
 }

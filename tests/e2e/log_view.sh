@@ -13,15 +13,16 @@ directory_of "$work/TANLIST.DAT" "$(slot " 1" "Blue van" "new log")" "$(slot " 2
 for k in $(seq 1 20); do record 3000 "03-07-85" "Service $k" 12.5; done >"$work/TNVL1.DAT"
 cp "$work/TANLIST.DAT" "$work/TNVL1.DAT" "$before/"
 
-row() { capture | sed -n "${1}p"; }
-written_row() { printf '%4d  03-07-85    3000  %-47s   12.50' "$1" "Service $1"; }
-blank_row() { printf '%4d                 0%53s0.00' "$1" ""; }
 # The fifteen rows of the page from record FIRST of a log whose first WRITTEN records
 # are in its file.
 expected_rows() {
   local k
   for k in $(seq "$1" $(($1 + 14))); do
-    if ((k <= $2)); then written_row "$k"; else blank_row "$k"; fi
+    if ((k <= $2)); then
+      view_row "$k" 03-07-85 3000 "Service $k" 12.50
+    else
+      view_row "$k" "" 0 "" 0.00
+    fi
     echo
   done
 }

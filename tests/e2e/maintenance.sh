@@ -21,7 +21,7 @@ expect_files() {
   actual="$(cd "$work" && ls | grep -v '^expected$' | sort | tr '\n' ' ')"
   [[ "$actual" == "$1" ]] || fail "files are '$actual', expected '$1'"
 }
-main_row() { capture | sed -n "$(($1 + 5))p"; }
+main_row() { row $(($1 + 5)); }
 
 start_app "$work" "$TANVEL_BIN"
 wait_for "press any key ..."

@@ -28,8 +28,6 @@ ended_status() {
   done
   fail "the program did not end within 10s"
 }
-row() { capture | sed -n "$1p"; }
-expect_row() { [[ "$(row "$1")" == "$2" ]] || fail "row $1 is not '$2'"; }
 expect_presets() {
   presets_file "$@" >"$work/expected"
   cmp -s "$work/expected" "$work/tanstrg.dat" || {

@@ -53,7 +53,7 @@ open_print_log() {
   send Enter
   wait_for "Make sure printer is set and press any key ..."
   wait_for "Print log utility"
-  [[ "$(capture | sed -n 4p)" == "         Blue van über"* ]] || fail "row 4 does not show the log's name"
+  [[ "$(row 4)" == "         Blue van über"* ]] || fail "row 4 does not show the log's name"
 }
 
 # A spooler that keeps the job.

@@ -11,7 +11,6 @@ cp "$TANVEL_SOURCE/data/tanstrg.dat" "$work/"
 
 directory_of "$work/TANLIST.DAT" "$(slot " 1" "Blue van" "new log")"
 
-row() { capture | sed -n "${1}p"; }
 add() {
   send a
   wait_for "Enter service performed ..."

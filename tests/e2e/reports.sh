@@ -27,8 +27,6 @@ ended_status() {
   done
   echo "$status"
 }
-row() { capture | sed -n "$1p"; }
-expect_row() { [[ "$(row "$1")" == "$2" ]] || fail "row $1 is not '$2'"; }
 menu_choice() {
   wait_for "Enter number for desired utility function -->"
   send_text "$1"
@@ -89,7 +87,7 @@ send N
 
 menu_choice 0
 wait_for "Press letter for desired function"
-expect_row 6 "$(printf '%4s  %-8s  %6s  %-47s  %6s' 1 01-15-85 10000 "Oil change" 10.00)"
+expect_row 6 "$(view_row 1 01-15-85 10000 "Oil change" 10.00)"
 send q
 status="$(ended_status)"
 [[ "$status" == 0 ]] || fail "the program ended with status $status"

@@ -17,7 +17,6 @@ directory_of "$data/TANLIST.DAT" "$(slot " 1" "Blue van" "new log")"
 record 12000 03-07-85 "Oil change" 19.95 >"$data/TNVL1.DAT"
 cp "$data"/* "$work/before/"
 
-row() { capture | sed -n "${1}p"; }
 
 # The program in the foreground of the shell, its pid in $work/pid.
 run() {

@@ -7,7 +7,6 @@ source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 work="$(mktemp -d)"
 trap 'cleanup; rm -rf "$work"' EXIT
 
-row() { capture | sed -n "${1}p"; }
 run() {
   send_text "clear; $(printf '%q' "$TANVEL_BIN"); echo status=\$?"
   send Enter

@@ -64,7 +64,7 @@ wait_for "bottom row"
 send q
 expect_key 23 "71"
 wait_for '$'
-[[ "$(capture | sed -n 22p)" == '$'* ]] || fail "the prompt is not on row 22"
+[[ "$(row 22)" == '$'* ]] || fail "the prompt is not on row 22"
 capture | grep -qF "attr 7:   ╔═╗║╚╝√▬" || fail "the probe's screen did not stay"
 send_text 'stty -a | tr " " "\n" | grep -xE "echo|icanon|isig|icrnl|ixon" | sort | tr "\n" " "; echo :done'
 send Enter
