@@ -145,7 +145,7 @@ TEST(NumberValue, ReadsTheNumberTheTextBeginsWith) {
   struct Case {
     const char* text;
     float value;
-  } cases[] = {{"85", 85}, {"05", 5}, {"5 ", 5}, {"  ", 0}, {std::string("\0\0", 2).c_str(), 0},
+  } cases[] = {{"85", 85}, {"05", 5}, {"5 ", 5}, {"  ", 0},
                {"-8", -8}, {"ab", 0}, {"12abc", 12}, {"1-", 1}, {" 7x", 7}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);

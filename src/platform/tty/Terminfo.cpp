@@ -28,6 +28,7 @@ std::string withoutPadding(const char* value) {
 }  // namespace
 
 bool load(const char* name, int fd, std::string& error) {
+  unload();  // one terminal at a time; setupterm would leave the old entry allocated
   int status = 0;
   if (setupterm(name, fd, &status) == OK) return true;
   error = status == 0 ? "the terminal type is not known to terminfo"
