@@ -159,11 +159,6 @@ add() {
   wait_gone "Enter cost ...?"
   wait_for "Press letter for desired function ..."
 }
-menu_choice() {
-  wait_for "Enter number for desired utility function -->"
-  send_text "$1"
-  send Enter
-}
 expect_usable() {
   send_text 'stty -a | tr " " "\n" | grep -xE "echo|icanon|isig" | sort | tr "\n" " "; echo :modes'
   send Enter
@@ -206,10 +201,7 @@ expect_row 7 "$(main_row " 2" "Red car" "new log")"
 expect_row 8 "║$(blanks 78)║"
 
 # Log 1: the view of a record file created empty.
-send m
-wait_for "Enter the log number you wish to review or alter -->"
-send_text 1
-send Enter
+select_log 1
 wait_for "J= jump to record   U= utilities   X= exit to car list   Q= quit program"
 expect_row 2 "║$(blanks 23)$(printf '%-55s' "Blue van")║"
 expect_row 6 "$(view_row 1 "" 0 "" 0.00)"
@@ -299,8 +291,7 @@ expect_row 8 "$(view_row 3 03-07-85 11100 "Spark plugs" 45.00)"
 expect_row 21 ""
 
 # The utilities menu and every utility.
-send u
-wait_for "UTILITIES MENU"
+open_utilities
 expect_row 5 "$(printf '║%-78s║' "$(blanks 13) 0  - Return to main program")"
 expect_row 11 "$(printf '║%-78s║' "$(blanks 13) 6  - Change 'tested service ' function keys")"
 
@@ -404,12 +395,8 @@ send x
 wait_for "Press letter from list below for desired function ..."
 expect_main_stamped 1 " 1" "Blue van"
 expect_row 7 "$(main_row " 2" "Red car" "new log")"
-send m
-wait_for "Enter the log number you wish to review or alter -->"
-send_text 2
-send Enter
+select_log 2
 wait_row 2 "║$(blanks 23)Red car"
-wait_for "J= jump to record"
 log2=("Inspection|Inspection|5200|11-02-86|35")
 add "${log2[0]}"
 expect_row 6 "$(view_row 1 11-02-86 5200 "Inspection" 35.00)"

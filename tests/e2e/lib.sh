@@ -18,6 +18,13 @@
 #   app_pid                       the process id of the pane's program
 #   resize COLUMNS ROWS           resizes the window
 #   fail MESSAGE                  prints MESSAGE and the pane, exits 1
+# The walk through the program's screens:
+#   pass_notice                   at start-up: waits for the notice, presses x, waits for
+#                                 the main screen
+#   select_log N [KEY]            on the main screen: KEY (m) and log number N, waits until
+#                                 the log's view is drawn
+#   open_utilities                on the log view: u, waits for the utilities menu
+#   menu_choice N                 on the utilities menu: waits for its prompt, enters N
 # The server is killed when the script exits. TMUX_SOCKET names it, TMUX_PANE_TARGET
 # is the pane.
 # Data files, byte for byte on standard output (directory_of writes FILE):
@@ -129,6 +136,32 @@ app_status() {
     sleep 0.05
   done
   fail "the program did not end within ${seconds}s"
+}
+
+pass_notice() {
+  wait_for "press any key ..."
+  send x
+  wait_for "Press letter from list below for desired function ..."
+}
+
+# The command line on row 24 is the last thing the view draws.
+select_log() {
+  send "${2:-m}"
+  wait_for "Enter the log number you wish to review or alter -->"
+  send_text "$1"
+  send Enter
+  wait_for "J= jump to record"
+}
+
+open_utilities() {
+  send u
+  wait_for "UTILITIES MENU"
+}
+
+menu_choice() {
+  wait_for "Enter number for desired utility function -->"
+  send_text "$1"
+  send Enter
 }
 
 blanks() { printf "%$1s" ""; }

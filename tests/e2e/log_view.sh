@@ -40,14 +40,8 @@ expect_page() {
 }
 
 start_app "$work" "$TANVEL_BIN"
-wait_for "press any key ..."
-send x
-wait_for "Press letter from list below"
-send m
-wait_for "Enter the log number you wish to review or alter -->"
-send_text 1
-send Enter
-wait_for "Press letter for desired function ..."
+pass_notice
+select_log 1
 [[ "$(row 2)" == "║                       Blue van"*"║" ]] || fail "the log's name is not on row 2"
 [[ "$(row 4)" == "Rec#    Date    Milage     Service"*"Cost" ]] || fail "the column heads are wrong"
 [[ "$(row 24)" == "    J= jump to record   U= utilities   X= exit to car list   Q= quit program" ]] ||
@@ -70,11 +64,7 @@ expect_page 3
 
 send x
 wait_for "TANVEL - vehicle maintenance logs"
-send M
-wait_for "Enter the log number you wish to review or alter -->"
-send_text 2
-send Enter
-wait_for "Press letter for desired function ..."
+select_log 2 M
 [[ "$(row 2)" == "║                       Red car"*"║" ]] || fail "log 2 is not shown"
 expect_page 1 0
 

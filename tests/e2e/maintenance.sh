@@ -24,9 +24,7 @@ expect_files() {
 main_row() { row $(($1 + 5)); }
 
 start_app "$work" "$TANVEL_BIN"
-wait_for "press any key ..."
-send x
-wait_for "TANVEL - vehicle maintenance logs"
+pass_notice
 
 # Two logs, the second through "make another".
 send a

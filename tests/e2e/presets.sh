@@ -38,18 +38,10 @@ expect_presets() {
 # From the start-up notice to the preset change utility of log 1.
 open_utility() {
   start_tanvel
-  wait_for "press any key ..."
-  send x
-  wait_for "Press letter from list below"
-  send m
-  wait_for "Enter the log number you wish to review or alter -->"
-  send_text 1
-  send Enter
-  wait_for "Press letter for desired function"
-  send u
-  wait_for "UTILITIES MENU"
-  send_text 6
-  send Enter
+  pass_notice
+  select_log 1
+  open_utilities
+  menu_choice 6
   wait_for "Change ADD SERVICE function keys"
 }
 
@@ -73,9 +65,7 @@ expect_presets "${changed[@]}"
 # F1 types the new text into a record entry at once.
 send_text 0
 send Enter
-wait_for "UTILITIES MENU"
-send_text 0
-send Enter
+menu_choice 0
 wait_for "Press letter for desired function"
 send a
 wait_for "Enter service performed ..."

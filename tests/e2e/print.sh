@@ -39,18 +39,10 @@ no_noise() {
 # From the start-up notice to the print utility's prompt, with this PATH.
 open_print_log() {
   start_app "$data" env PATH="$1" "$TANVEL_BIN"
-  wait_for "press any key ..."
-  send x
-  wait_for "Press letter from list below"
-  send m
-  wait_for "Enter the log number you wish to review or alter -->"
-  send_text 1
-  send Enter
-  wait_for "Press letter for desired function"
-  send u
-  wait_for "UTILITIES MENU"
-  send_text 5
-  send Enter
+  pass_notice
+  select_log 1
+  open_utilities
+  menu_choice 5
   wait_for "Make sure printer is set and press any key ..."
   wait_for "Print log utility"
   [[ "$(row 4)" == "         Blue van über"* ]] || fail "row 4 does not show the log's name"
@@ -77,8 +69,7 @@ cmp -s "$work/expected" "$work/job" || {
 }
 [[ "$(cat "$work/args")" == "-s" ]] || fail "lp was not started as 'lp -s'"
 no_noise
-send_text 0
-send Enter
+menu_choice 0
 wait_for "Press letter for desired function"
 send q
 status="$(app_status)"

@@ -31,14 +31,8 @@ add() {
 }
 
 start_app "$work" "$TANVEL_BIN"
-wait_for "press any key ..."
-send x
-wait_for "Press letter from list below"
-send m
-wait_for "Enter the log number you wish to review or alter -->"
-send_text 1
-send Enter
-wait_for "Press letter for desired function ..."
+pass_notice
+select_log 1
 [[ -f "$work/TNVL1.DAT" && ! -s "$work/TNVL1.DAT" ]] || fail "TNVL1.DAT was not created empty"
 
 add F1 12000 03-07-85 19.95

@@ -27,23 +27,11 @@ ended_status() {
   done
   echo "$status"
 }
-menu_choice() {
-  wait_for "Enter number for desired utility function -->"
-  send_text "$1"
-  send Enter
-}
 
 start_app "$work" "$TANVEL_BIN"
-wait_for "press any key ..."
-send x
-wait_for "Press letter from list below"
-send m
-wait_for "Enter the log number you wish to review or alter -->"
-send_text 1
-send Enter
-wait_for "Press letter for desired function"
-send u
-wait_for "UTILITIES MENU"
+pass_notice
+select_log 1
+open_utilities
 expect_row 9 "$(printf '║%-78s║' "$(blanks 13) 4  - Sum of milage for any calendar year")"
 
 # Oil change twice, 3000 miles apart: every 1500 miles, due at 14600.

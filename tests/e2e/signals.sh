@@ -56,8 +56,7 @@ for signal in TERM HUP; do
   status=$((128 + $(kill -l "$signal")))
 
   run
-  send x
-  wait_for "Press letter from list below for desired function ..."
+  pass_notice
   [[ "$(open_files)" == "TANLIST.DAT " ]] || fail "the main screen does not hold the directory open"
   kill -"$signal" "$pid"
   expect_ended "$status" "SIG$signal at the main screen"
@@ -66,13 +65,8 @@ for signal in TERM HUP; do
   # The service and the mileage are taken and the date half typed: nothing is written
   # until the cost is in, so the record file and the directory stamp stay untouched.
   run
-  send x
-  wait_for "Press letter from list below for desired function ..."
-  send m
-  wait_for "Enter the log number you wish to review or alter -->"
-  send_text 1
-  send Enter
-  wait_for "J= jump to record"
+  pass_notice
+  select_log 1
   send a
   wait_for "Enter service performed ..."
   send_text "Tires"
@@ -91,13 +85,8 @@ done
 
 # Too small in the middle of the service entry, then large enough again.
 run
-send x
-wait_for "Press letter from list below for desired function ..."
-send m
-wait_for "Enter the log number you wish to review or alter -->"
-send_text 1
-send Enter
-wait_for "J= jump to record"
+pass_notice
+select_log 1
 send a
 wait_for "Enter service performed ..."
 send_text "Tir"
