@@ -159,14 +159,6 @@ add() {
   wait_gone "Enter cost ...?"
   wait_for "Press letter for desired function ..."
 }
-expect_usable() {
-  send_text 'stty -a | tr " " "\n" | grep -xE "echo|icanon|isig" | sort | tr "\n" " "; echo :modes'
-  send Enter
-  wait_for "echo icanon isig :modes"
-  send_text 'echo usable-$((6 * 7))'
-  send Enter
-  wait_for "usable-42"
-}
 
 start_shell "$data"
 send_text "clear; PATH=$(printf '%q' "$spool"):\$PATH $(printf '%q' "$prefix/bin/tanvel"); echo status=\$?"

@@ -25,6 +25,10 @@
 #                                 the log's view is drawn
 #   open_utilities                on the log view: u, waits for the utilities menu
 #   menu_choice N                 on the utilities menu: waits for its prompt, enters N
+# The shell's terminal after the program, typed at the shell's prompt:
+#   expect_modes [MODE...]        stty shows MODE... set (echo, icanon and isig)
+#   expect_cursor_shown [WHAT]    the pane's cursor is visible (WHAT heads the failure)
+#   expect_usable [MODE...]       expect_modes, then a command typed shows and runs
 # The server is killed when the script exits. TMUX_SOCKET names it, TMUX_PANE_TARGET
 # is the pane.
 # Data files, byte for byte on standard output (directory_of writes FILE):
@@ -162,6 +166,32 @@ menu_choice() {
   wait_for "Enter number for desired utility function -->"
   send_text "$1"
   send Enter
+}
+
+# Each check ends its line with a mark of its own, so that an earlier answer still on the
+# screen is never taken for this one.
+E2E_MODE_CHECKS=0
+expect_modes() {
+  local modes=("$@") pattern expected mark
+  ((${#modes[@]} > 0)) || modes=(echo icanon isig)
+  pattern="$(IFS='|' && echo "${modes[*]}")"
+  expected="$(printf '%s\n' "${modes[@]}" | sort | tr '\n' ' ')"
+  mark=":modes-$((++E2E_MODE_CHECKS))"
+  send_text 'stty -a | tr " " "\n" | grep -xE "'"$pattern"'" | sort | tr "\n" " "; echo '"$mark"
+  send Enter
+  wait_for "$expected$mark"
+}
+
+expect_cursor_shown() {
+  [[ "$(pane_value '#{cursor_flag}')" == 1 ]] || fail "${1:+$1: }the cursor is still hidden"
+}
+
+expect_usable() {
+  expect_modes "$@"
+  send_text 'echo usable-$((6 * 7))'
+  send Enter
+  wait_for 'echo usable-$((6 * 7))'
+  wait_for "usable-42"
 }
 
 blanks() { printf "%$1s" ""; }

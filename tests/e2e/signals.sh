@@ -33,10 +33,8 @@ expect_ended() {
   local status="$1" what="$2"
   wait_for "status=$status"
   ! kill -0 "$pid" 2>/dev/null || fail "$what: the program is still running"
-  send_text 'stty -a | tr " " "\n" | grep -xE "echo|icanon|isig" | sort | tr "\n" " "; echo :modes'
-  send Enter
-  wait_for "echo icanon isig :modes"
-  [[ "$(pane_value '#{cursor_flag}')" == 1 ]] || fail "$what: the cursor is still hidden"
+  expect_modes
+  expect_cursor_shown "$what"
 }
 
 expect_files_as_before() {

@@ -11,11 +11,6 @@ run() {
   send_text "clear; $(printf '%q' "$TANVEL_BIN"); echo status=\$?"
   send Enter
 }
-expect_usable() {
-  send_text 'stty -a | tr " " "\n" | grep -xE "echo|icanon|isig" | sort | tr "\n" " "; echo :modes'
-  send Enter
-  wait_for "echo icanon isig :modes"
-}
 
 start_shell "$work"
 
@@ -29,7 +24,7 @@ wait_for "status=2"
 [[ "$(row 17)" == "File not found in loadPresets" ]] || fail "row 17 does not report the missing file"
 [[ "$(row 1)" != "The following error"* ]] || fail "an error screen was shown before it was armed"
 [[ ! -e "$work/TANLIST.DAT" ]] || fail "the directory was created before the main screen"
-expect_usable
+expect_modes
 
 # With the presets: the main screen creates the directory; a number that names no log
 # shows the message, then the prompt again; 0.4 ends in the error screen with 63.
@@ -52,7 +47,7 @@ wait_for "status=1"
   fail "row 1 of the error screen"
 [[ "$(row 3)" == "Bad record number in readSlot" ]] || fail "row 3 of the error screen"
 [[ "$(row 5)" == "status=1" ]] || fail "the shell does not go on under the report"
-expect_usable
+expect_modes
 
 # A log: M and its number open the view; X returns; Q clears the screen and ends with 0.
 directory_of "$work/TANLIST.DAT" "$(slot " 1" "Blue van" "new log")"
@@ -75,8 +70,5 @@ wait_for "status=0"
 cmp -s "$work/TANLIST.DAT" "$work/TANLIST.before" || fail "viewing a log changed the directory"
 [[ -e "$work/TNVL1.DAT" && ! -s "$work/TNVL1.DAT" ]] || fail "the log's record file is not created empty"
 expect_usable
-send_text 'echo usable-$((6 * 7))'
-send Enter
-wait_for "usable-42"
 
 echo "startup: passed"

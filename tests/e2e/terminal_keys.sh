@@ -66,13 +66,7 @@ expect_key 23 "71"
 wait_for '$'
 [[ "$(row 22)" == '$'* ]] || fail "the prompt is not on row 22"
 capture | grep -qF "attr 7:   ╔═╗║╚╝√▬" || fail "the probe's screen did not stay"
-send_text 'stty -a | tr " " "\n" | grep -xE "echo|icanon|isig|icrnl|ixon" | sort | tr "\n" " "; echo :done'
-send Enter
-wait_for "echo icanon icrnl isig ixon :done"
-send_text 'echo usable-$((6 * 7))'
-send Enter
-wait_for 'echo usable-$((6 * 7))'
-wait_for "usable-42"
+expect_usable echo icanon isig icrnl ixon
 
 # SIGTERM ends it with status 143 and the terminal restored as well.
 send_text "clear; $probe $work/pid; echo status=\$?"
@@ -82,9 +76,7 @@ send F2
 wait_for "key 1: 00 3C"
 kill -TERM "$(cat "$work/pid")"
 wait_for "status=143"
-send_text 'stty -a | tr " " "\n" | grep -xE "echo|icanon|isig" | sort | tr "\n" " "; echo :again'
-send Enter
-wait_for "echo icanon isig :again"
-[[ "$(pane_value '#{cursor_flag}')" == 1 ]] || fail "the cursor is still hidden"
+expect_modes
+expect_cursor_shown
 
 echo "terminal_keys: 1 passed, 0 failed"
