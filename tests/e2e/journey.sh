@@ -56,13 +56,6 @@ expect_main_stamped() {
   for day in $(days); do [[ "$actual" == "$(main_row "$number" "$name" "$day")" ]] && return 0; done
   fail "main screen row $((r + 5)) does not show log $number stamped today"
 }
-expect_file() {
-  cmp -s "$1" "$2" || {
-    echo "--- expected $2 ---" >&2; od -A d -c "$1" >&2
-    echo "--- actual ---" >&2; od -A d -c "$2" >&2
-    fail "$2 is not as expected"
-  }
-}
 expect_files() {
   local actual
   actual="$(ls "$data" | sort | tr '\n' ' ')"
@@ -343,7 +336,7 @@ send Enter
 wait_for "UTILITIES MENU"
 mapfile -t printed < <(stored "${log1[@]}")
 expect job "$work/expected.job" "Blue van" "${printed[@]}" "${edits[@]}"
-expect_file "$work/expected.job" "$work/job"
+expect_bytes "$work/expected.job" "$work/job"
 [[ "$(cat "$work/lp-args")" == "-s" ]] || fail "lp was not started as 'lp -s'"
 
 # 6: F3 becomes ~Wheel balance, saved at once.
@@ -366,7 +359,7 @@ while IFS= read -r line; do line="${line%$'\r'}"; shipped+=("${line:1:${#line}-2
 changed=("${shipped[@]}")
 changed[2]="~Wheel balance"
 expect presets "$work/expected.presets" "${changed[@]}"
-expect_file "$work/expected.presets" "$data/tanstrg.dat"
+expect_bytes "$work/expected.presets" "$data/tanstrg.dat"
 send_text 0
 send Enter
 wait_for "UTILITIES MENU"
@@ -400,10 +393,10 @@ expect_main_stamped 2 " 2" "Red car"
 # With both logs closed, their files as the journey made them.
 mapfile -t kept1 < <(stored "${log1[@]}")
 expect records "$work/expected.TNVL1" "${kept1[@]}" "${edits[@]}"
-expect_file "$work/expected.TNVL1" "$data/TNVL1.DAT"
+expect_bytes "$work/expected.TNVL1" "$data/TNVL1.DAT"
 mapfile -t kept2 < <(stored "${log2[@]}")
 expect records "$work/expected.TNVL2" "${kept2[@]}"
-expect_file "$work/expected.TNVL2" "$data/TNVL2.DAT"
+expect_bytes "$work/expected.TNVL2" "$data/TNVL2.DAT"
 matched=""
 for day1 in $(days); do
   for day2 in $(days); do
@@ -411,7 +404,7 @@ for day1 in $(days); do
     cmp -s "$work/expected.directory" "$data/TANLIST.DAT" && matched=yes
   done
 done
-[[ -n "$matched" ]] || expect_file "$work/expected.directory" "$data/TANLIST.DAT"
+[[ -n "$matched" ]] || expect_bytes "$work/expected.directory" "$data/TANLIST.DAT"
 
 # D: log 2 blanked and its record file deleted; log 1 untouched.
 send d
@@ -425,7 +418,7 @@ wait_for "Press letter from list below for desired function ..."
 expect_row 7 "$(main_row " 2" "" "")"
 expect_main_stamped 1 " 1" "Blue van"
 expect_files "TANLIST.DAT TNVL1.DAT tanstrg.dat "
-expect_file "$work/expected.TNVL1" "$data/TNVL1.DAT"
+expect_bytes "$work/expected.TNVL1" "$data/TNVL1.DAT"
 
 # I, then C: the fifteen listed slots blanked and the record files gone.
 send i
@@ -448,6 +441,6 @@ expect_files "TANLIST.DAT tanstrg.dat "
 blank=()
 for n in $(seq 1 15); do blank+=("$(slot " $n" "" "")"); done
 directory_of "$work/expected.directory" "${blank[@]}"
-expect_file "$work/expected.directory" "$data/TANLIST.DAT"
-expect_file "$work/expected.presets" "$data/tanstrg.dat"
+expect_bytes "$work/expected.directory" "$data/TANLIST.DAT"
+expect_bytes "$work/expected.presets" "$data/tanstrg.dat"
 echo "journey: ok"

@@ -9,6 +9,9 @@
 #   capture / capture_attrs       the pane as text / with SGR attribute sequences
 #   row N                         row N of the pane as text
 #   expect_row N TEXT             fails unless row N is TEXT
+#   expect_bytes EXPECTED ACTUAL [MESSAGE]
+#                                 fails with both files dumped unless ACTUAL holds the
+#                                 bytes of EXPECTED (MESSAGE: "ACTUAL is not as expected")
 #   view_row NUMBER DATE MILEAGE SERVICE COST
 #                                 a record's row of the log view, the figures as shown
 #   wait_for TEXT [SECONDS]       until the pane shows TEXT (fails after SECONDS, 10)
@@ -85,6 +88,14 @@ capture_attrs() { tm capture-pane -p -e -t "$TMUX_PANE_TARGET"; }
 resize() { tm resize-window -t "$TMUX_PANE_TARGET" -x "$1" -y "$2"; }
 row() { capture | sed -n "${1}p"; }
 expect_row() { [[ "$(row "$1")" == "$2" ]] || fail "row $1 is not '$2'"; }
+expect_bytes() {
+  cmp -s "$1" "$2" && return 0
+  echo "--- expected ---" >&2
+  od -A d -c "$1" >&2 || true
+  echo "--- actual $2 ---" >&2
+  od -A d -c "$2" >&2 || true
+  fail "${3:-$2 is not as expected}"
+}
 view_row() { printf '%4s  %-8s  %6s  %-47s  %6s' "$@"; }
 pane_value() { tm display-message -p -t "$TMUX_PANE_TARGET" "$1"; }
 app_pid() { pane_value '#{pane_pid}'; }

@@ -11,10 +11,7 @@ for n in 1 2 12 16; do head -c 128 /dev/zero >"$work/TNVL$n.DAT"; done
 
 expect_directory() {
   directory_of "$work/expected" "$@"
-  cmp -s "$work/expected" "$work/TANLIST.DAT" || {
-    od -c "$work/TANLIST.DAT" | head -20 >&2
-    fail "TANLIST.DAT is not as expected"
-  }
+  expect_bytes "$work/expected" "$work/TANLIST.DAT" "TANLIST.DAT is not as expected"
 }
 expect_files() {
   local actual

@@ -30,10 +30,7 @@ ended_status() {
 }
 expect_presets() {
   presets_file "$@" >"$work/expected"
-  cmp -s "$work/expected" "$work/tanstrg.dat" || {
-    od -c "$work/tanstrg.dat" >&2
-    fail "tanstrg.dat is not as expected"
-  }
+  expect_bytes "$work/expected" "$work/tanstrg.dat" "tanstrg.dat is not as expected"
 }
 # From the start-up notice to the preset change utility of log 1.
 open_utility() {

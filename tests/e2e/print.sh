@@ -62,11 +62,7 @@ open_print_log "$spool:/usr/bin:/bin"
 [[ ! -e "$work/job" ]] || fail "printing started before the key"
 send x
 wait_for "UTILITIES MENU"
-cmp -s "$work/expected" "$work/job" || {
-  echo "--- expected ---" >&2; od -c "$work/expected" >&2
-  echo "--- received ---" >&2; od -c "$work/job" >&2
-  fail "the spooler did not receive the expected job"
-}
+expect_bytes "$work/expected" "$work/job" "the spooler did not receive the expected job"
 [[ "$(cat "$work/args")" == "-s" ]] || fail "lp was not started as 'lp -s'"
 no_noise
 menu_choice 0

@@ -68,10 +68,7 @@ status="$(app_status)"
   record 12500 04-01-85 "Tires" 50
   record 13000 05-02-85 "Brakes, front" 120
 } >"$work/expected.records"
-cmp "$work/expected.records" "$work/TNVL1.DAT" || {
-  od -A d -c "$work/TNVL1.DAT" >&2
-  fail "TNVL1.DAT is not as expected"
-}
+expect_bytes "$work/expected.records" "$work/TNVL1.DAT" "TNVL1.DAT is not as expected"
 directory_of "$work/expected.directory" "$(slot " 1" "Blue van" "$(date +%m-%d-%Y)")"
-cmp "$work/expected.directory" "$work/TANLIST.DAT" || fail "TANLIST.DAT does not hold today's stamp"
+expect_bytes "$work/expected.directory" "$work/TANLIST.DAT" "TANLIST.DAT does not hold today's stamp"
 echo "record_entry: ok"

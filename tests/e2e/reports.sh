@@ -79,5 +79,5 @@ expect_row 6 "$(view_row 1 01-15-85 10000 "Oil change" 10.00)"
 send q
 status="$(ended_status)"
 [[ "$status" == 0 ]] || fail "the program ended with status $status"
-cmp -s "$work/records-before" "$work/TNVL1.DAT" || fail "the reports changed the record file"
+expect_bytes "$work/records-before" "$work/TNVL1.DAT" "the reports changed the record file"
 echo "reports: ok"

@@ -41,10 +41,7 @@ expect_files_as_before() {
   local what="$1"
   [[ "$(ls -A "$data")" == "$(ls -A "$work/before")" ]] || fail "$what: the data folder holds $(ls -A "$data")"
   for file in TANLIST.DAT TNVL1.DAT tanstrg.dat; do
-    cmp -s "$data/$file" "$work/before/$file" || {
-      od -A d -c "$data/$file" >&2
-      fail "$what: $file changed"
-    }
+    expect_bytes "$work/before/$file" "$data/$file" "$what: $file changed"
   done
 }
 
@@ -118,10 +115,7 @@ expect_ended 0 "Q after the resize"
   cat "$work/before/TNVL1.DAT"
   record 13000 05-02-85 "Tires" 19.95
 } >"$work/expected.records"
-cmp -s "$work/expected.records" "$data/TNVL1.DAT" || {
-  od -A d -c "$data/TNVL1.DAT" >&2
-  fail "TNVL1.DAT is not as expected after the resized entry"
-}
+expect_bytes "$work/expected.records" "$data/TNVL1.DAT" "TNVL1.DAT is not as expected after the resized entry"
 directory_of "$work/expected.directory" "$(slot " 1" "Blue van" "$(date +%m-%d-%Y)")"
-cmp -s "$work/expected.directory" "$data/TANLIST.DAT" || fail "TANLIST.DAT does not hold today's stamp"
+expect_bytes "$work/expected.directory" "$data/TANLIST.DAT" "TANLIST.DAT does not hold today's stamp"
 echo "signals: ok"

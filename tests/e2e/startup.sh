@@ -67,7 +67,7 @@ wait_for "Press letter from list below for desired function ..."
 send Q
 wait_for "status=0"
 [[ "$(row 1)" == "" && "$(row 2)" == "status=0" ]] || fail "Q does not leave a cleared screen with the cursor on row 2"
-cmp -s "$work/TANLIST.DAT" "$work/TANLIST.before" || fail "viewing a log changed the directory"
+expect_bytes "$work/TANLIST.before" "$work/TANLIST.DAT" "viewing a log changed the directory"
 [[ -e "$work/TNVL1.DAT" && ! -s "$work/TNVL1.DAT" ]] || fail "the log's record file is not created empty"
 expect_usable
 
