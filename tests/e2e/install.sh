@@ -2,34 +2,21 @@
 # The install tree: cmake --install into a private prefix gives the program, the shipped
 # presets and the manual page, and nothing else; the program runs from there, and man
 # renders the page without a warning.
-set -euo pipefail
-export LC_ALL=C.UTF-8 LANG=C.UTF-8
-
-: "${TANVEL_BUILD:=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)/build}"
-: "${TANVEL_SOURCE:=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)}"
+source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 
 work="$(mktemp -d)"
-trap 'rm -rf "$work"' EXIT
+trap 'cleanup; rm -rf "$work"' EXIT
 prefix="$work/prefix with blank"
-
-fail() {
-  echo "FAIL: $*" >&2
-  exit 1
-}
-
-# Other scripts install from the same build tree at the same time; each into its own
-# prefix, one at a time, since the install also rewrites the build tree's manifest.
-flock "$TANVEL_BUILD/.install-lock" cmake --install "$TANVEL_BUILD" --prefix "$prefix" \
-  >"$work/install.log" 2>&1 || { cat "$work/install.log" >&2; fail "cmake --install failed"; }
+install_tree "$prefix" "$work/install.log"
 
 installed="$(cd "$prefix" && find . ! -type d | sort | tr '\n' ' ')"
 [[ "$installed" == "./bin/tanvel ./share/man/man1/tanvel.1 ./share/tanvel/tanstrg.dat " ]] ||
   fail "the install tree holds '$installed'"
 [[ -x "$prefix/bin/tanvel" ]] || fail "bin/tanvel is not executable"
-cmp -s "$TANVEL_SOURCE/data/tanstrg.dat" "$prefix/share/tanvel/tanstrg.dat" ||
-  fail "share/tanvel/tanstrg.dat is not the shipped presets file"
-cmp -s "$TANVEL_SOURCE/doc/tanvel.1" "$prefix/share/man/man1/tanvel.1" ||
-  fail "share/man/man1/tanvel.1 is not the manual page"
+expect_bytes "$TANVEL_SOURCE/data/tanstrg.dat" "$prefix/share/tanvel/tanstrg.dat" \
+  "share/tanvel/tanstrg.dat is not the shipped presets file"
+expect_bytes "$TANVEL_SOURCE/doc/tanvel.1" "$prefix/share/man/man1/tanvel.1" \
+  "share/man/man1/tanvel.1 is not the manual page"
 
 # The manual page says the shipped presets are ten services of 14 characters each.
 lines="$(LC_ALL=C grep -c $'^"[^"]\\{14\\}"\r$' "$prefix/share/tanvel/tanstrg.dat" || true)"

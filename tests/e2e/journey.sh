@@ -13,10 +13,7 @@ data="$work/logs"
 spool="$work/spool"
 mkdir -p "$data" "$spool"
 
-# Other scripts install from the same build tree at the same time; each into its own
-# prefix, one at a time, since the install also rewrites the build tree's manifest.
-flock "$TANVEL_BUILD/.install-lock" cmake --install "$TANVEL_BUILD" --prefix "$prefix" \
-  >"$work/install.log" 2>&1 || { cat "$work/install.log" >&2; fail "cmake --install failed"; }
+install_tree "$prefix" "$work/install.log"
 cp "$prefix/share/tanvel/tanstrg.dat" "$data/"
 
 cat >"$spool/lp" <<EOF

@@ -20,7 +20,9 @@
 #                                 (128 + n for a signal n it did not handle)
 #   app_pid                       the process id of the pane's program
 #   resize COLUMNS ROWS           resizes the window
-#   fail MESSAGE                  prints MESSAGE and the pane, exits 1
+#   fail MESSAGE                  prints MESSAGE and the pane (if there is one), exits 1
+#   install_tree PREFIX LOG       cmake --install of the build tree into PREFIX, its
+#                                 output in LOG
 # The walk through the program's screens:
 #   pass_notice                   at start-up: waits for the notice, presses x, waits for
 #                                 the main screen
@@ -102,10 +104,19 @@ app_pid() { pane_value '#{pane_pid}'; }
 
 fail() {
   echo "FAIL: $*" >&2
-  echo "--- pane ---" >&2
-  capture >&2 || true
-  echo "------------" >&2
+  if tm has-session -t tanvel 2>/dev/null; then
+    echo "--- pane ---" >&2
+    capture >&2 || true
+    echo "------------" >&2
+  fi
   exit 1
+}
+
+# Other scripts install from the same build tree at the same time; each into its own
+# prefix, one at a time, since the install also rewrites the build tree's manifest.
+install_tree() {
+  flock "$TANVEL_BUILD/.install-lock" cmake --install "$TANVEL_BUILD" --prefix "$1" >"$2" 2>&1 ||
+    { cat "$2" >&2; fail "cmake --install failed"; }
 }
 
 # Polls rather than sleeps: the pane is read every 50 ms until it shows the text.

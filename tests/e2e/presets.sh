@@ -5,8 +5,7 @@
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 
 work="$(mktemp -d)"
-meta="$(mktemp -d)"
-trap 'cleanup; rm -rf "$work" "$meta"' EXIT
+trap 'cleanup; rm -rf "$work"' EXIT
 
 presets=("Oil & filter" "Tire rotation" "Brake pads" "" "Air filter" "Spark plugs" "" "Wipers"
          "Battery" "Coolant flush")
@@ -14,27 +13,13 @@ presets_file() { for p in "$@"; do printf '"%s"\r\n' "$p"; done; }
 presets_file "${presets[@]}" >"$work/tanstrg.dat"
 directory_of "$work/TANLIST.DAT" "$(slot " 1" "Blue van" "new log")"
 
-# The exit status is written by a shell around the program: tmux 3.3a now and then
-# leaves the pane's ended process unreaped, with no status to show.
-start_tanvel() {
-  rm -f "$meta/status"
-  start_app "$work" bash -c '"$1"; echo $? >"$2.new" && mv "$2.new" "$2"' run "$TANVEL_BIN" "$meta/status"
-}
-ended_status() {
-  local tries=200
-  while ((tries-- > 0)); do
-    [[ -s "$meta/status" ]] && { cat "$meta/status"; return 0; }
-    sleep 0.05
-  done
-  fail "the program did not end within 10s"
-}
 expect_presets() {
   presets_file "$@" >"$work/expected"
   expect_bytes "$work/expected" "$work/tanstrg.dat" "tanstrg.dat is not as expected"
 }
 # From the start-up notice to the preset change utility of log 1.
 open_utility() {
-  start_tanvel
+  start_app "$work" "$TANVEL_BIN"
   pass_notice
   select_log 1
   open_utilities
@@ -82,7 +67,7 @@ send Enter
 wait_for "03-07-85   12000  ~Oil change"
 [[ "$(head -c 25 "$work/TNVL1.DAT" | tail -c 11)" == "~Oil change" ]] || fail "the record's service is not ~Oil change"
 send q
-status="$(ended_status)"
+status="$(app_status)"
 [[ "$status" == 0 ]] || fail "the program ended with status $status"
 
 # The next start reads the saved presets; key 11 is failure 5 and leaves the file as it was.
@@ -95,7 +80,7 @@ send_text "Wax"
 send Enter
 wait_for "The following error ( # 5  ) has occured. Please notify system manager..."
 wait_for "Illegal function call"
-status="$(ended_status)"
+status="$(app_status)"
 [[ "$status" == 1 ]] || fail "the error screen ended with status $status"
 expect_presets "${changed[@]}"
 echo "presets: ok"

@@ -17,16 +17,6 @@ directory_of "$work/TANLIST.DAT" "$(slot " 1" "Blue van" "03-07-1985")"
 } >"$work/TNVL1.DAT"
 cp "$work/TNVL1.DAT" "$work/records-before"
 
-# tmux can mark the pane dead a moment before it has the exit status.
-ended_status() {
-  local status="" tries=100
-  while ((tries-- > 0)); do
-    status="$(app_status)"
-    [[ -n "$status" ]] && break
-    sleep 0.05
-  done
-  echo "$status"
-}
 
 start_app "$work" "$TANVEL_BIN"
 pass_notice
@@ -77,7 +67,7 @@ menu_choice 0
 wait_for "Press letter for desired function"
 expect_row 6 "$(view_row 1 01-15-85 10000 "Oil change" 10.00)"
 send q
-status="$(ended_status)"
+status="$(app_status)"
 [[ "$status" == 0 ]] || fail "the program ended with status $status"
 expect_bytes "$work/records-before" "$work/TNVL1.DAT" "the reports changed the record file"
 echo "reports: ok"
