@@ -18,6 +18,8 @@
 #   wait_gone TEXT [SECONDS]      until it no longer does
 #   app_status [SECONDS]          waits for the pane's program to end, prints its status
 #                                 (128 + n for a signal n it did not handle)
+#   expect_exit STATUS [WHAT]     waits for the pane's program to end, fails unless with
+#                                 STATUS ("WHAT ended with status N"; WHAT: the program)
 #   app_pid                       the process id of the pane's program
 #   resize COLUMNS ROWS           resizes the window
 #   fail MESSAGE                  prints MESSAGE and the pane (if there is one), exits 1
@@ -162,6 +164,12 @@ app_status() {
     sleep 0.05
   done
   fail "the program did not end within ${seconds}s"
+}
+
+expect_exit() {
+  local status
+  status="$(app_status)"
+  [[ "$status" == "$1" ]] || fail "${2:-the program} ended with status $status"
 }
 
 pass_notice() {

@@ -69,8 +69,7 @@ select_log 2 M
 expect_page 1 0
 
 send q
-status="$(app_status)"
-[[ "$status" == 0 ]] || fail "the program ended with status $status"
+expect_exit 0
 [[ -z "$(capture | tr -d ' \n')" ]] || fail "the screen was not cleared at the end"
 expect_bytes "$before/TANLIST.DAT" "$work/TANLIST.DAT" "TANLIST.DAT changed"
 expect_bytes "$before/TNVL1.DAT" "$work/TNVL1.DAT" "TNVL1.DAT changed"

@@ -70,7 +70,6 @@ expect_directory "${blank[@]}"
 expect_files "TANLIST.DAT TNVL16.DAT tanstrg.dat "
 
 send q
-status="$(app_status)"
-[[ "$status" == 0 ]] || fail "the program ended with status $status"
+expect_exit 0
 expect_directory "${blank[@]}"
 echo "maintenance: ok"

@@ -67,8 +67,7 @@ send Enter
 wait_for "03-07-85   12000  ~Oil change"
 [[ "$(head -c 25 "$work/TNVL1.DAT" | tail -c 11)" == "~Oil change" ]] || fail "the record's service is not ~Oil change"
 send q
-status="$(app_status)"
-[[ "$status" == 0 ]] || fail "the program ended with status $status"
+expect_exit 0
 
 # The next start reads the saved presets; key 11 is failure 5 and leaves the file as it was.
 open_utility
@@ -80,7 +79,6 @@ send_text "Wax"
 send Enter
 wait_for "The following error ( # 5  ) has occured. Please notify system manager..."
 wait_for "Illegal function call"
-status="$(app_status)"
-[[ "$status" == 1 ]] || fail "the error screen ended with status $status"
+expect_exit 1 "the error screen"
 expect_presets "${changed[@]}"
 echo "presets: ok"

@@ -68,16 +68,14 @@ no_noise
 menu_choice 0
 wait_for "Press letter for desired function"
 send q
-status="$(app_status)"
-[[ "$status" == 0 ]] || fail "the program ended with status $status"
+expect_exit 0
 
 # No lp on PATH: failure 68 at the first line.
 open_print_log "$work/empty"
 send x
 wait_for "The following error ( # 68  ) has occured. Please notify system manager..."
 wait_for "Device Unavailable"
-status="$(app_status)"
-[[ "$status" == 1 ]] || fail "the error screen ended with status $status"
+expect_exit 1 "the error screen"
 
 # An lp that takes the job and then fails: failure 25 when the job ends.
 cat >"$spool/lp" <<EOF
@@ -91,6 +89,5 @@ send x
 wait_for "The following error ( # 25  ) has occured. Please notify system manager..."
 wait_for "Device Fault"
 no_noise
-status="$(app_status)"
-[[ "$status" == 1 ]] || fail "the error screen ended with status $status"
+expect_exit 1 "the error screen"
 echo "print: ok"

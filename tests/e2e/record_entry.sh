@@ -60,8 +60,7 @@ wait_gone "Do you wish to edit another"
 [[ "$(row 7)" == "   2  04-01-85   12500  Tires"*"   50.00" ]] || fail "the edited cost is not on the page"
 
 send q
-status="$(app_status)"
-[[ "$status" == 0 ]] || fail "the program ended with status $status"
+expect_exit 0
 
 {
   record 12000 03-07-85 "Oil change" 19.95

@@ -67,7 +67,6 @@ menu_choice 0
 wait_for "Press letter for desired function"
 expect_row 6 "$(view_row 1 01-15-85 10000 "Oil change" 10.00)"
 send q
-status="$(app_status)"
-[[ "$status" == 0 ]] || fail "the program ended with status $status"
+expect_exit 0
 expect_bytes "$work/records-before" "$work/TNVL1.DAT" "the reports changed the record file"
 echo "reports: ok"
