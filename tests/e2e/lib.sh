@@ -8,23 +8,24 @@
 #   send_text TEXT                TEXT literally
 #   capture / capture_attrs       the pane as text / with SGR attribute sequences
 #   row N                         row N of the pane as text
-#   expect_row N TEXT             fails unless row N is TEXT
-#   expect_bytes EXPECTED ACTUAL [MESSAGE]
-#                                 fails with both files dumped unless ACTUAL holds the
-#                                 bytes of EXPECTED (MESSAGE: "ACTUAL is not as expected")
-#   view_row NUMBER DATE MILEAGE SERVICE COST
-#                                 a record's row of the log view, the figures as shown
 #   wait_for TEXT [SECONDS]       until the pane shows TEXT (fails after SECONDS, 10)
 #   wait_gone TEXT [SECONDS]      until it no longer does
 #   app_status [SECONDS]          waits for the pane's program to end, prints its status
 #                                 (128 + n for a signal n it did not handle)
-#   expect_exit STATUS [WHAT]     waits for the pane's program to end, fails unless with
-#                                 STATUS ("WHAT ended with status N"; WHAT: the program)
 #   app_pid                       the process id of the pane's program
 #   resize COLUMNS ROWS           resizes the window
 #   fail MESSAGE                  prints MESSAGE and the pane (if there is one), exits 1
 #   install_tree PREFIX LOG       cmake --install of the build tree into PREFIX, its
 #                                 output in LOG
+# Checks, each failing with a message:
+#   expect_row N TEXT             row N is TEXT
+#   view_row NUMBER DATE MILEAGE SERVICE COST
+#                                 (no check) a record's row of the log view as shown
+#   expect_exit STATUS [WHAT]     the pane's program ends with STATUS ("WHAT ended with
+#                                 status N"; WHAT: the program)
+#   expect_bytes EXPECTED ACTUAL [MESSAGE]
+#                                 ACTUAL holds the bytes of EXPECTED, or both are dumped
+#                                 (MESSAGE: "ACTUAL is not as expected")
 # The walk through the program's screens:
 #   pass_notice                   at start-up: waits for the notice, presses x, waits for
 #                                 the main screen
@@ -36,8 +37,6 @@
 #   expect_modes [MODE...]        stty shows MODE... set (echo, icanon and isig)
 #   expect_cursor_shown [WHAT]    the pane's cursor is visible (WHAT heads the failure)
 #   expect_usable [MODE...]       expect_modes, then a command typed shows and runs
-# The server is killed when the script exits. TMUX_SOCKET names it, TMUX_PANE_TARGET
-# is the pane.
 # Data files, byte for byte on standard output (directory_of writes FILE):
 #   blanks N                      N blanks
 #   slot NUMBER NAME LAST         a 68-byte directory slot: number, name and last entry,
@@ -49,6 +48,8 @@
 #   record MILEAGE DATE SERVICE COST
 #                                 a 128-byte record as the program writes it: the numbers
 #                                 packed, each followed by two blanks, bytes 67 on zero
+# The server is killed when the script exits. TMUX_SOCKET names it, TMUX_PANE_TARGET
+# is the pane.
 
 set -euo pipefail
 
