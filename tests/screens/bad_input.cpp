@@ -19,15 +19,6 @@
 namespace tanvel::test {
 namespace {
 
-std::string blanks(std::size_t n) { return std::string(n, ' '); }
-std::string zeros(std::size_t n) { return std::string(n, '\0'); }
-
-std::string padded(std::string_view text, std::size_t width) {
-  std::string out(text.substr(0, width));
-  out.resize(width, ' ');
-  return out;
-}
-
 // The bytes from, from + 1, ... counted modulo 256.
 std::string byteRun(int from, int count) {
   std::string out;

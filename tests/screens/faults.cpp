@@ -27,8 +27,6 @@ namespace {
 
 using Files = std::map<std::string, std::string>;
 
-std::string zeros(int n) { return std::string(static_cast<std::size_t>(n), '\0'); }
-
 // Every file of a folder with its bytes.
 Files filesIn(const std::string& folder) {
   Files files;

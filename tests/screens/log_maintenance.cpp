@@ -10,9 +10,6 @@
 namespace tanvel::test {
 namespace {
 
-std::string spaces(int n) { return std::string(static_cast<std::size_t>(n), ' '); }
-std::string zeros(int n) { return std::string(static_cast<std::size_t>(n), '\0'); }
-
 std::string usedSlot(int n) { return slotBytes(n, "Car " + std::to_string(n), "new log"); }
 std::string blankSlot(int n) { return slotBytes(n, "", ""); }
 std::vector<std::string> usedSlots(int count) {
@@ -55,12 +52,12 @@ TEST_F(LogMaintenanceTest, FirstLogGoesIntoSlotOneOfAnEmptyDirectory) {
   start("AVan\r");
   ASSERT_TRUE(app.scriptEnded) << app.snapshot();
   EXPECT_EQ(app.row(1), "\xC9" + std::string(78, '\xCD') + "\xBB");
-  EXPECT_EQ(app.row(2), "\xBA" + spaces(20) + "ADD NEW LOG FUNCTION - Adding Log # 1 " + spaces(20) + "\xBA");
+  EXPECT_EQ(app.row(2), "\xBA" + blanks(20) + "ADD NEW LOG FUNCTION - Adding Log # 1 " + blanks(20) + "\xBA");
   EXPECT_EQ(app.row(3), "\xC8" + std::string(78, '\xCD') + "\xBC");
-  EXPECT_EQ(app.row(5), spaces(19) + "Enter the Log Name (max. 55 characters) ..." + spaces(18));
-  EXPECT_EQ(app.row(7), spaces(14) + "Van" + spaces(63));
-  EXPECT_EQ(app.row(8), spaces(14) + "\x18" + spaces(53) + "\x18" + spaces(11));
-  EXPECT_EQ(app.row(12), spaces(9) + "Do you wish to make another log (press Y or N)" + spaces(25));
+  EXPECT_EQ(app.row(5), blanks(19) + "Enter the Log Name (max. 55 characters) ..." + blanks(18));
+  EXPECT_EQ(app.row(7), blanks(14) + "Van" + blanks(63));
+  EXPECT_EQ(app.row(8), blanks(14) + "\x18" + blanks(53) + "\x18" + blanks(11));
+  EXPECT_EQ(app.row(12), blanks(9) + "Do you wish to make another log (press Y or N)" + blanks(25));
   EXPECT_EQ(directory(), directoryFile({slotBytes(1, "Van", "new log  ")}));
 }
 
@@ -76,7 +73,7 @@ TEST_F(LogMaintenanceTest, MakeAnotherRebuildsTheScreenForTheNextFreeSlot) {
   start("AFirst van\rxYSecond\r");
   ASSERT_TRUE(app.scriptEnded) << app.snapshot();
   EXPECT_EQ(app.text(2, 22, 38), "ADD NEW LOG FUNCTION - Adding Log # 2 ");
-  EXPECT_EQ(app.row(7), spaces(14) + "Second" + spaces(60));
+  EXPECT_EQ(app.row(7), blanks(14) + "Second" + blanks(60));
 
   AppRun again;
   again.terminal.type(passNotice).type("AThird\ryFourth\rN");
@@ -84,7 +81,7 @@ TEST_F(LogMaintenanceTest, MakeAnotherRebuildsTheScreenForTheNextFreeSlot) {
   ASSERT_TRUE(again.scriptEnded) << again.snapshot();
   EXPECT_EQ(directory(), directoryFile({slotBytes(1, "First van", "new log"), slotBytes(2, "Second", "new log"),
                                         slotBytes(3, "Third", "new log"), slotBytes(4, "Fourth", "new log")}));
-  EXPECT_EQ(again.text(9, 3, 75), " 4       Fourth" + spaces(49) + " new log   ");
+  EXPECT_EQ(again.text(9, 3, 75), " 4       Fourth" + blanks(49) + " new log   ");
 }
 
 TEST_F(LogMaintenanceTest, NamesAreStoredAsTypedAndCutTo55) {
@@ -171,15 +168,15 @@ TEST_F(LogMaintenanceTest, NoSlotPast999IsWritten) {
 TEST_F(LogMaintenanceTest, WarningLayout) {
   start("I");
   ASSERT_TRUE(app.scriptEnded) << app.snapshot();
-  for (int r : {1, 2, 3, 11, 13, 15, 16, 21, 22, 23, 24, 25}) EXPECT_EQ(app.row(r), spaces(80)) << r;
-  EXPECT_EQ(app.row(10), spaces(31) + ">>>  WARNING  <<<" + spaces(32));
+  for (int r : {1, 2, 3, 11, 13, 15, 16, 21, 22, 23, 24, 25}) EXPECT_EQ(app.row(r), blanks(80)) << r;
+  EXPECT_EQ(app.row(10), blanks(31) + ">>>  WARNING  <<<" + blanks(32));
   EXPECT_EQ(app.attr(10, 31), 7);
   EXPECT_EQ(app.attr(10, 32), 135);
   EXPECT_EQ(app.attr(10, 48), 135);
   EXPECT_EQ(app.attr(10, 49), 7);
-  EXPECT_EQ(app.row(12), spaces(14) + "If you continue, all current records will be erased !!!" + spaces(11));
+  EXPECT_EQ(app.row(12), blanks(14) + "If you continue, all current records will be erased !!!" + blanks(11));
   EXPECT_EQ(app.attr(12, 15), 7);
-  EXPECT_EQ(app.row(14), spaces(16) + "Press 'C ' to continue - 'R ' to return to menu" + spaces(17));
+  EXPECT_EQ(app.row(14), blanks(16) + "Press 'C ' to continue - 'R ' to return to menu" + blanks(17));
 }
 
 TEST_F(LogMaintenanceTest, ReturnChangesNothing) {
@@ -211,9 +208,9 @@ TEST_F(LogMaintenanceTest, OtherKeysBeepAndRemindEveryTime) {
     SCOPED_TRACE(i);
     EXPECT_EQ(app.terminal.pauses[i], Console::longPauseMs);
     std::string row16 = app.terminal.pauseScreens[i].rowText(16);
-    EXPECT_EQ(row16, spaces(29) + "PRESS 'C ' OR 'R ' PLEASE" + spaces(26));
+    EXPECT_EQ(row16, blanks(29) + "PRESS 'C ' OR 'R ' PLEASE" + blanks(26));
   }
-  EXPECT_EQ(app.row(16), spaces(80));  // blanked after the pause, waiting again
+  EXPECT_EQ(app.row(16), blanks(80));  // blanked after the pause, waiting again
   EXPECT_EQ(app.text(10, 32, 17), ">>>  WARNING  <<<");
   EXPECT_EQ(directory(), "");
 }
@@ -233,7 +230,7 @@ TEST_F(LogMaintenanceTest, EraseBlanksTheListedSlotsAndDeletesTheirRecordFiles) 
   EXPECT_EQ(folder.names(), (std::vector<std::string>{"TANLIST.DAT", "TNVL.DAT", "TNVL1.DAT.bak", "TNVL150.DAT",
                                                       "TNVL16.DAT", "TNVL17.DAT", "tanstrg.dat"}));
   EXPECT_EQ(folder.read("TNVL16.DAT"), recordBytes(1000, "01-01-1985", "TNVL16.DAT", 20));
-  for (int n = 1; n <= 15; ++n) EXPECT_EQ(listed(n), slotBytes(n, "", "").substr(0, 3) + spaces(72)) << n;
+  for (int n = 1; n <= 15; ++n) EXPECT_EQ(listed(n), slotBytes(n, "", "").substr(0, 3) + blanks(72)) << n;
 }
 
 TEST_F(LogMaintenanceTest, EraseClosesTheFilesAndLetsTheMainScreenReopen) {
@@ -253,8 +250,8 @@ TEST_F(LogMaintenanceTest, EraseWithoutRecordFilesShowsNoMessage) {
   for (int n = 1; n <= 15; ++n) slots.push_back(blankSlot(n));
   EXPECT_EQ(directory(), directoryFile(slots));
   EXPECT_EQ(app.text(22, 5, 19), "Press letter from l");
-  EXPECT_EQ(listed(9), " 9 " + spaces(72));
-  EXPECT_EQ(listed(15), " 15" + spaces(72));
+  EXPECT_EQ(listed(9), " 9 " + blanks(72));
+  EXPECT_EQ(listed(15), " 15" + blanks(72));
   EXPECT_TRUE(app.terminal.sounds.empty());
 }
 
@@ -264,17 +261,17 @@ TEST_F(LogMaintenanceTest, DeletePromptAndConfirmationLayout) {
   folder.write("TANLIST.DAT", directoryFile(usedSlots(3)));
   start("D");
   ASSERT_TRUE(app.scriptEnded) << app.snapshot();
-  EXPECT_EQ(app.row(22), "Enter the Log NUMBER to delete --> " + spaces(45));
-  EXPECT_EQ(app.row(23), spaces(80));
-  EXPECT_EQ(app.row(24), spaces(80));
+  EXPECT_EQ(app.row(22), "Enter the Log NUMBER to delete --> " + blanks(45));
+  EXPECT_EQ(app.row(23), blanks(80));
+  EXPECT_EQ(app.row(24), blanks(80));
   EXPECT_EQ(app.screen().cursorColumn(), 36);
   EXPECT_EQ(listed(3).substr(0, 14), " 3       Car 3");  // drawn over the main screen
 
   AppRun confirm;
   confirm.terminal.type(passNotice).type("D2.5\r");
   confirm.run();
-  EXPECT_EQ(confirm.row(22), "Enter the Log NUMBER to delete --> 2.5" + spaces(42));
-  EXPECT_EQ(confirm.row(23), "All data associated with log # 2.5  will be erased ... (Y or N)" + spaces(17));
+  EXPECT_EQ(confirm.row(22), "Enter the Log NUMBER to delete --> 2.5" + blanks(42));
+  EXPECT_EQ(confirm.row(23), "All data associated with log # 2.5  will be erased ... (Y or N)" + blanks(17));
   EXPECT_EQ(confirm.screen().cursorRow(), 24);
   EXPECT_EQ(confirm.screen().cursorColumn(), 1);
 }
@@ -313,10 +310,10 @@ TEST_F(LogMaintenanceTest, DeleteBlanksTheSlotAndDeletesItsRecordFile) {
   // The short pause shows the first message alone; the second is left for the deletion.
   ASSERT_EQ(app.terminal.pauses, std::vector<int>{Console::shortPauseMs});
   const ScreenBuffer& paused = app.terminal.pauseScreens[0];
-  EXPECT_EQ(paused.rowText(22), "    Deleting log entry ..." + spaces(54));
-  EXPECT_EQ(paused.rowText(23), spaces(80));
-  EXPECT_EQ(paused.rowText(24), spaces(80));
-  EXPECT_EQ(app.row(23), "    Erasing log data file ..." + spaces(51));
+  EXPECT_EQ(paused.rowText(22), "    Deleting log entry ..." + blanks(54));
+  EXPECT_EQ(paused.rowText(23), blanks(80));
+  EXPECT_EQ(paused.rowText(24), blanks(80));
+  EXPECT_EQ(app.row(23), "    Erasing log data file ..." + blanks(51));
 }
 
 TEST_F(LogMaintenanceTest, DeleteOfSlotsWithoutALog) {
@@ -327,13 +324,13 @@ TEST_F(LogMaintenanceTest, DeleteOfSlotsWithoutALog) {
   start("D2\rYD4\rYD2.5\rYD7\rY");
   ASSERT_TRUE(app.scriptEnded) << app.snapshot();
   slots[2] = blankSlot(3);
-  slots[3] = zeros(3) + spaces(65);
+  slots[3] = zeros(3) + blanks(65);
   slots.push_back(zeros(68));
   slots.push_back(zeros(68));
-  slots.push_back(zeros(3) + spaces(65));
+  slots.push_back(zeros(3) + blanks(65));
   EXPECT_EQ(directory(), directoryFile(slots));
-  EXPECT_EQ(listed(4), spaces(75));
-  EXPECT_EQ(listed(2), " 2 " + spaces(72));
+  EXPECT_EQ(listed(4), blanks(75));
+  EXPECT_EQ(listed(2), " 2 " + blanks(72));
   EXPECT_EQ(app.text(22, 5, 19), "Press letter from l");
   EXPECT_TRUE(app.terminal.sounds.empty());
 }
@@ -353,7 +350,7 @@ TEST_F(LogMaintenanceTest, NumbersThatCannotAddressASlotFailAfterTheFirstMessage
     run.terminal.type(c.typed).type("\rY");
     EXPECT_FAILURE(c.code, run.step(Screen::deleteLog));
     EXPECT_EQ(run.text(22, 5, 22), "Deleting log entry ...");
-    EXPECT_EQ(run.row(23), spaces(80));
+    EXPECT_EQ(run.row(23), blanks(80));
     EXPECT_EQ(directory(), before);
     EXPECT_EQ(folder.names(), (std::vector<std::string>{"TANLIST.DAT", "TNVL1.DAT", "tanstrg.dat"}));
   }

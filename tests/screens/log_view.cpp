@@ -8,12 +8,6 @@
 namespace tanvel::test {
 namespace {
 
-std::string blanks(int n) { return std::string(static_cast<std::size_t>(n), ' '); }
-std::string padded(std::string_view text, int width) {
-  std::string out(text);
-  out.resize(static_cast<std::size_t>(width), ' ');
-  return out;
-}
 // A whole number right-justified, as the masks show one that fits.
 std::string right(int n, int width) {
   char buf[16];

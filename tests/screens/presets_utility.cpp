@@ -12,12 +12,6 @@ namespace {
 
 using Ten = std::array<std::string, 10>;
 
-std::string blanks(int n) { return std::string(static_cast<std::size_t>(n), ' '); }
-std::string padded(std::string_view text, int width) {
-  std::string out(text);
-  out.resize(static_cast<std::size_t>(width), ' ');
-  return out;
-}
 
 const Ten standard = {"Oil & filter", "Tire rotation", "Brake pads", "",        "Air filter",
                       "Spark plugs",  "",              "Wipers",     "Battery", "Coolant flush"};

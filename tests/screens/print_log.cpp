@@ -10,8 +10,6 @@
 namespace tanvel::test {
 namespace {
 
-std::string blanks(int n) { return std::string(static_cast<std::size_t>(n), ' '); }
-
 const std::string logName = "Blue van 1985";
 
 // The six heading lines as the printer must receive them.

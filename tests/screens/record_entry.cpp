@@ -10,9 +10,6 @@
 namespace tanvel::test {
 namespace {
 
-std::string blanks(int n) { return std::string(static_cast<std::size_t>(n), ' '); }
-std::string zeros(int n) { return std::string(static_cast<std::size_t>(n), '\0'); }
-
 // The keys of one addition from the log view.
 std::string addition(std::string_view service, std::string_view mileage, std::string_view date,
                      std::string_view cost) {

@@ -13,12 +13,6 @@
 namespace tanvel::test {
 namespace {
 
-std::string blanks(int n) { return std::string(static_cast<std::size_t>(n), ' '); }
-std::string padded(std::string_view text, int width) {
-  std::string out(text);
-  out.resize(static_cast<std::size_t>(width), ' ');
-  return out;
-}
 
 // A result row: the preset in 29 columns, the date from column 30, the last mileage
 // from 43 and the average from 57 (each a plain number and its blank), the mark at 67.

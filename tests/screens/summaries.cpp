@@ -10,12 +10,6 @@
 namespace tanvel::test {
 namespace {
 
-std::string blanks(int n) { return std::string(static_cast<std::size_t>(n), ' '); }
-std::string padded(std::string_view text, int width) {
-  std::string out(text);
-  out.resize(static_cast<std::size_t>(width), ' ');
-  return out;
-}
 
 std::string record(const char* date, float mileage, float cost = 0) {
   return recordBytes(mileage, date, "Oil and filter", cost);

@@ -11,12 +11,6 @@
 namespace tanvel::test {
 namespace {
 
-std::string blanks(int n) { return std::string(static_cast<std::size_t>(n), ' '); }
-std::string padded(std::string_view text, int width) {
-  std::string out(text);
-  out.resize(static_cast<std::size_t>(width), ' ');
-  return out;
-}
 // A row inside the frame: the side bars at columns 1 and 80 around 78 columns.
 std::string framed(std::string_view inside) { return "\xBA" + padded(inside, 78) + "\xBA"; }
 

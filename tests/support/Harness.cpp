@@ -55,6 +55,15 @@ std::vector<std::string> TempFolder::names() const {
   return names;
 }
 
+std::string blanks(int n) { return std::string(static_cast<std::size_t>(n), ' '); }
+std::string zeros(int n) { return std::string(static_cast<std::size_t>(n), '\0'); }
+
+std::string padded(std::string_view text, int width) {
+  std::string out(text.substr(0, static_cast<std::size_t>(width)));
+  out.resize(static_cast<std::size_t>(width), ' ');
+  return out;
+}
+
 std::string presetsFile(const std::array<std::string, 10>& entries) {
   std::string out;
   for (const std::string& entry : entries) out += "\"" + entry + "\"\r\n";
@@ -63,17 +72,9 @@ std::string presetsFile(const std::array<std::string, 10>& entries) {
 
 std::string emptyPresetsFile() { return presetsFile({}); }
 
-namespace {
-std::string field(std::string_view text, std::size_t width) {
-  std::string out(text.substr(0, width));
-  out.resize(width, ' ');
-  return out;
-}
-}  // namespace
-
 std::string slotBytes(int n, std::string_view name, std::string_view lastEntry) {
   std::string number = std::to_string(n);
-  return field(number.size() < 3 ? " " + number : number, 3) + field(name, 55) + field(lastEntry, 10);
+  return padded(number.size() < 3 ? " " + number : number, 3) + padded(name, 55) + padded(lastEntry, 10);
 }
 
 std::string directoryFile(const std::vector<std::string>& slots) {

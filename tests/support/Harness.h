@@ -29,6 +29,12 @@ class TempFolder {
   std::string previous_;
 };
 
+// Runs of n blanks or n zero bytes.
+std::string blanks(int n);
+std::string zeros(int n);
+// The text cut or filled out with blanks to the width.
+std::string padded(std::string_view text, int width);
+
 // The presets file of ten entries, each between double quotes with CR LF.
 std::string presetsFile(const std::array<std::string, 10>& entries);
 // Ten empty presets: the smallest file the program starts with.
