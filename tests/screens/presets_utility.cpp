@@ -241,11 +241,8 @@ TEST_F(PresetsUtilityTest, TheChangedKeyTypesItsTextIntoARecordEntry) {
   load(standard);
   ASSERT_EQ(utility("3\rTransmission fluid\r0\r"), Screen::utilitiesMenu);
   folder.write("TANLIST.DAT", directoryFile({slotBytes(1, "Blue van", "new log")}));
-  Session& session = app.session;
-  session.directory.open();
-  session.state.selectedLogNumber = 1;
-  session.directory.readSlot(1);
-  session.records.open(session.directory.currentEntry.number());
+  app.session.state.selectedLogNumber = 1;
+  openLogFiles(app.session);
   app.terminal.press(keys::f(3)).type("ilter\r12000\r03-07-85\r25\r");
   ASSERT_EQ(app.step(Screen::addRecord), Screen::logPage) << app.snapshot();
   EXPECT_EQ(folder.read("TNVL1.DAT").substr(0, 128),

@@ -47,18 +47,11 @@ class PrintLogTest : public ::testing::Test {
   TempFolder folder;
   AppRun app;
 
-  void SetUp() override {
-    folder.write("TANLIST.DAT", directoryFile({slotBytes(1, logName, "03-07-1985")}));
-  }
   // Opens log 1 with these records, as the log view leaves it for the utilities.
   void openLog(const std::vector<std::string>& records) { openLog(app, records); }
   void openLog(AppRun& run, const std::vector<std::string>& records) {
-    std::string file;
-    for (const std::string& record : records) file += record;
-    folder.write("TNVL1.DAT", file);
-    run.session.directory.open();
-    run.session.directory.readSlot(1);
-    run.session.records.open(run.session.directory.currentEntry.number());
+    writeLog(folder, records, slotBytes(1, logName, "03-07-1985"));
+    openLogFiles(run.session);
   }
   // Runs the utility to its end and returns the one job it printed.
   std::string print() {

@@ -50,13 +50,8 @@ class ServicesDueTest : public ::testing::Test {
   }
   void openLog(AppRun& run, const std::vector<std::string>& records,
                const std::array<std::string, 10>& table = presets) {
-    std::string file;
-    for (const std::string& record : records) file += record;
-    folder.write("TANLIST.DAT", directoryFile({slotBytes(1, "Blue van", "03-07-1985")}));
-    folder.write("TNVL1.DAT", file);
-    run.session.directory.open();
-    run.session.directory.readSlot(1);
-    run.session.records.open(run.session.directory.currentEntry.number());
+    writeLog(folder, records);
+    openLogFiles(run.session);
     for (int k = 1; k <= 10; ++k) {
       run.session.presets.entry(k) = table[static_cast<std::size_t>(k - 1)];
       run.console.bindKey(k, table[static_cast<std::size_t>(k - 1)]);
@@ -269,9 +264,8 @@ TEST_F(ServicesDueTest, AReadFailureIsLeftToTheErrorScreen) {
 
 TEST_F(ServicesDueTest, RunsFromTheLogViewThroughTheMenu) {
   folder.write("tanstrg.dat", presetsFile(presets));
-  folder.write("TANLIST.DAT", directoryFile({slotBytes(1, "Blue van", "03-07-1985")}));
-  folder.write("TNVL1.DAT", recordBytes(10000, "01-01-85", "Oil and filter", 1) +
-                                recordBytes(13000, "06-01-85", "Oil and filter", 1));
+  writeLog(folder, {recordBytes(10000, "01-01-85", "Oil and filter", 1),
+                   recordBytes(13000, "06-01-85", "Oil and filter", 1)});
   app.terminal.type(passNotice).type("M1\rU1\r14600\r");
   app.run();
   ASSERT_TRUE(app.scriptEnded) << app.snapshot();

@@ -35,13 +35,8 @@ class SummariesTest : public ::testing::Test {
 
   // Log 1 open with these records, as the log view leaves it for the utilities.
   void openLog(AppRun& run, const std::vector<std::string>& records) {
-    std::string file;
-    for (const std::string& r : records) file += r;
-    folder.write("TANLIST.DAT", directoryFile({slotBytes(1, "Blue van", "03-07-1985")}));
-    folder.write("TNVL1.DAT", file);
-    run.session.directory.open();
-    run.session.directory.readSlot(1);
-    run.session.records.open(run.session.directory.currentEntry.number());
+    writeLog(folder, records);
+    openLogFiles(run.session);
   }
   void openLog(const std::vector<std::string>& records) { openLog(app, records); }
 };
@@ -281,8 +276,7 @@ TEST_F(SummariesTest, AnotherYearTakesYOrNInEitherCaseAndIgnoresOtherKeys) {
 }
 
 TEST_F(SummariesTest, AScanPastRecord32767FailsAsReadingRecord32768Does) {
-  folder.write("TANLIST.DAT", directoryFile({slotBytes(1, "Blue van", "03-07-1985")}));
-  folder.write("TNVL1.DAT", fullLog());
+  writeLog(folder, {fullLog()});
   struct FullCase {
     Screen utility;
     const char* keys;
@@ -291,9 +285,7 @@ TEST_F(SummariesTest, AScanPastRecord32767FailsAsReadingRecord32768Does) {
                             FullCase{Screen::yearMileage, "85\rN"}}) {
     SCOPED_TRACE(screenName(c.utility));
     AppRun run;
-    run.session.directory.open();
-    run.session.directory.readSlot(1);
-    run.session.records.open(run.session.directory.currentEntry.number());
+    openLogFiles(run.session);
     run.terminal.type(c.keys);
     EXPECT_FAILURE(6, run.step(c.utility));
   }
@@ -302,9 +294,7 @@ TEST_F(SummariesTest, AScanPastRecord32767FailsAsReadingRecord32768Does) {
   file.resize(32766 * 128);
   folder.write("TNVL1.DAT", file);
   AppRun run;
-  run.session.directory.open();
-  run.session.directory.readSlot(1);
-  run.session.records.open(run.session.directory.currentEntry.number());
+  openLogFiles(run.session);
   run.terminal.type("85\rN");
   EXPECT_EQ(run.step(Screen::yearMileage), Screen::utilitiesMenu);
   EXPECT_EQ(run.row(15), mileageRow(" 85", " 32765"));
@@ -312,9 +302,8 @@ TEST_F(SummariesTest, AScanPastRecord32767FailsAsReadingRecord32768Does) {
 
 TEST_F(SummariesTest, EachSummaryRunsFromTheMenuOfTheLogView) {
   folder.write("tanstrg.dat", emptyPresetsFile());
-  folder.write("TANLIST.DAT", directoryFile({slotBytes(1, "Blue van", "03-07-1985")}));
-  folder.write("TNVL1.DAT", record("01-15-85", 12000, 10) + record("06-30-85", 15000, 20) +
-                                record("01-02-86", 21000, 40));
+  writeLog(folder, {record("01-15-85", 12000, 10), record("06-30-85", 15000, 20),
+                   record("01-02-86", 21000, 40)});
   app.terminal.type(passNotice).type("M1\rU2\rx3\r85\rn4\r85\r");
   app.run();
   ASSERT_TRUE(app.scriptEnded) << app.snapshot();

@@ -28,12 +28,11 @@ class UtilitiesMenuTest : public ::testing::Test {
 
   void SetUp() override {
     folder.write("tanstrg.dat", emptyPresetsFile());
-    folder.write("TANLIST.DAT", directoryFile({slotBytes(1, "Blue van", "03-07-1985")}));
-    std::string records;
+    std::vector<std::string> records;
     for (int n = 1; n <= 20; ++n) {
-      records += recordBytes(1000.0f * static_cast<float>(n), "01-01-85", "Oil and filter", 10);
+      records.push_back(recordBytes(1000.0f * static_cast<float>(n), "01-01-85", "Oil and filter", 10));
     }
-    folder.write("TNVL1.DAT", records);
+    writeLog(folder, records);
   }
   void TearDown() override { sys::calls() = sys::realCalls(); }
 

@@ -93,6 +93,20 @@ std::string recordBytes(float mileage, std::string_view date, std::string_view s
   return std::string(record.bytes.data(), record.bytes.size());
 }
 
+void writeLog(const TempFolder& folder, const std::vector<std::string>& records,
+              const std::string& slot) {
+  std::string file;
+  for (const std::string& record : records) file += record;
+  folder.write("TANLIST.DAT", directoryFile({slot}));
+  folder.write("TNVL1.DAT", file);
+}
+
+void openLogFiles(Session& session, int n) {
+  session.directory.open();
+  session.directory.readSlot(n);
+  session.records.open(session.directory.currentEntry.number());
+}
+
 int AppRun::run() {
   try {
     status = runProgram(session);

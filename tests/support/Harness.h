@@ -50,6 +50,13 @@ std::string directoryFile(const std::vector<std::string>& slots);
 // A 128-byte record as the program writes it (bytes 67 to 127 zero).
 std::string recordBytes(float mileage, std::string_view date, std::string_view service, float cost);
 
+// Log 1 on disk: a directory of the one slot and a record file of these records.
+void writeLog(const TempFolder& folder, const std::vector<std::string>& records,
+              const std::string& slot = slotBytes(1, "Blue van", "03-07-1985"));
+// The directory open with slot n read and that log's record file open, as the log view
+// leaves them for the utilities.
+void openLogFiles(Session& session, int n = 1);
+
 // The program on a scripted terminal and an in-memory printer.
 struct AppRun {
   ScriptedTerminal terminal;
