@@ -30,13 +30,6 @@ class LogMaintenanceTest : public ::testing::Test {
   AppRun app;
 
   void SetUp() override { folder.write("tanstrg.dat", emptyPresetsFile()); }
-  // Runs the program from the main screen; the script usually runs out on the main
-  // screen again, or on the screen the keys lead to.
-  AppRun& start(std::string_view keys) {
-    app.terminal.type(passNotice).type(keys);
-    app.run();
-    return app;
-  }
   // One screen step with the directory open, as the main screen leaves it.
   Screen stepOpen(Screen screen) {
     app.session.directory.open();
@@ -49,7 +42,7 @@ class LogMaintenanceTest : public ::testing::Test {
 // ---- Add new log
 
 TEST_F(LogMaintenanceTest, FirstLogGoesIntoSlotOneOfAnEmptyDirectory) {
-  start("AVan\r");
+  app.start("AVan\r");
   ASSERT_TRUE(app.scriptEnded) << app.snapshot();
   EXPECT_EQ(app.row(1), "\xC9" + std::string(78, '\xCD') + "\xBB");
   EXPECT_EQ(app.row(2), "\xBA" + blanks(20) + "ADD NEW LOG FUNCTION - Adding Log # 1 " + blanks(20) + "\xBA");
@@ -70,7 +63,7 @@ TEST_F(LogMaintenanceTest, AddEndsWithTheDirectoryOpenAndTheReopenFlagSet) {
 }
 
 TEST_F(LogMaintenanceTest, MakeAnotherRebuildsTheScreenForTheNextFreeSlot) {
-  start("AFirst van\rxYSecond\r");
+  app.start("AFirst van\rxYSecond\r");
   ASSERT_TRUE(app.scriptEnded) << app.snapshot();
   EXPECT_EQ(app.text(2, 22, 38), "ADD NEW LOG FUNCTION - Adding Log # 2 ");
   EXPECT_EQ(app.row(7), blanks(14) + "Second" + blanks(60));
@@ -87,7 +80,7 @@ TEST_F(LogMaintenanceTest, MakeAnotherRebuildsTheScreenForTheNextFreeSlot) {
 TEST_F(LogMaintenanceTest, NamesAreStoredAsTypedAndCutTo55) {
   std::string longName(50, 'L');
   longName += "123456789";  // 59 characters: the line runs past the right arrow
-  start("A" + longName + "\rY\rY  Lead\rY a, \"b\"\rN");
+  app.start("A" + longName + "\rY\rY  Lead\rY a, \"b\"\rN");
   EXPECT_EQ(directory(), directoryFile({slotBytes(1, longName.substr(0, 55), "new log"), slotBytes(2, "", "new log"),
                                         slotBytes(3, "  Lead", "new log"), slotBytes(4, " a, \"b\"", "new log")}));
 }
@@ -98,7 +91,7 @@ TEST_F(LogMaintenanceTest, EmptyAndBlankLeadingNamesStillHoldTheirSlots) {
   folder.write("TANLIST.DAT", directoryFile({slotBytes(1, "", "new log"), slotBytes(2, " Lead", "03-07-1985"),
                                              slotBytes(3, std::string(1, '\0') + "x", "new log")}));
   folder.write("TNVL1.DAT", recordBytes(1000, "01-01-1985", "Oil", 20));
-  start("ANew\rN");
+  app.start("ANew\rN");
   EXPECT_EQ(directory(), directoryFile({slotBytes(1, "", "new log"), slotBytes(2, " Lead", "03-07-1985"),
                                         slotBytes(3, std::string(1, '\0') + "x", "new log"),
                                         slotBytes(4, "New", "new log")}));
@@ -107,7 +100,7 @@ TEST_F(LogMaintenanceTest, EmptyAndBlankLeadingNamesStillHoldTheirSlots) {
 TEST_F(LogMaintenanceTest, FreeSlotsAreReusedBeforeAnySlotPastThem) {
   std::vector<std::string> slots = {usedSlot(1), blankSlot(2), usedSlot(3), zeros(68), usedSlot(5)};
   folder.write("TANLIST.DAT", directoryFile(slots));
-  start("ATwo\rYFour\rYSix\r");
+  app.start("ATwo\rYFour\rYSix\r");
   ASSERT_TRUE(app.scriptEnded) << app.snapshot();
   EXPECT_EQ(app.text(2, 22, 38), "ADD NEW LOG FUNCTION - Adding Log # 6 ");
   slots[1] = slotBytes(2, "Two", "new log");
@@ -124,7 +117,7 @@ TEST_F(LogMaintenanceTest, FreeSlotsAreReusedBeforeAnySlotPastThem) {
 TEST_F(LogMaintenanceTest, SlotsPastTheListedFifteenAreUsedWhenTheListIsFull) {
   std::vector<std::string> slots = usedSlots(15);
   folder.write("TANLIST.DAT", directoryFile(slots));
-  start("ASixteen\rYSeventeen\rN");
+  app.start("ASixteen\rYSeventeen\rN");
   ASSERT_TRUE(app.scriptEnded) << app.snapshot();
   slots.push_back(slotBytes(16, "Sixteen", "new log"));
   slots.push_back(slotBytes(17, "Seventeen", "new log"));
@@ -157,7 +150,7 @@ TEST_F(LogMaintenanceTest, NoSlotPast999IsWritten) {
   // Slot 1000 could not keep a number of its own in the three-character field.
   std::string full = directoryFile(usedSlots(999));
   folder.write("TANLIST.DAT", full);
-  start("AOne too many\r");
+  app.start("AOne too many\r");
   EXPECT_EQ(app.status, exitErrorScreen);
   EXPECT_EQ(app.text(3, 1, 14), "Too many files");
   EXPECT_EQ(directory(), full);
@@ -166,7 +159,7 @@ TEST_F(LogMaintenanceTest, NoSlotPast999IsWritten) {
 // ---- Initialize logs
 
 TEST_F(LogMaintenanceTest, WarningLayout) {
-  start("I");
+  app.start("I");
   ASSERT_TRUE(app.scriptEnded) << app.snapshot();
   for (int r : {1, 2, 3, 11, 13, 15, 16, 21, 22, 23, 24, 25}) EXPECT_EQ(app.row(r), blanks(80)) << r;
   EXPECT_EQ(app.row(10), blanks(31) + ">>>  WARNING  <<<" + blanks(32));
@@ -192,7 +185,7 @@ TEST_F(LogMaintenanceTest, ReturnChangesNothing) {
     EXPECT_EQ(run.session.state.reopenFlag, 1);
     EXPECT_TRUE(run.session.directory.isOpen());
   }
-  start("IR");
+  app.start("IR");
   EXPECT_EQ(listed(2).substr(0, 14), " 2       Car 2");
   EXPECT_EQ(directory(), before);
   EXPECT_EQ(folder.names(), (std::vector<std::string>{"TANLIST.DAT", "TNVL1.DAT", "tanstrg.dat"}));
@@ -223,7 +216,7 @@ TEST_F(LogMaintenanceTest, EraseBlanksTheListedSlotsAndDeletesTheirRecordFiles) 
                            "TNVL15.DAT", "TNVL16.DAT", "TNVL17.DAT", "TNVL150.DAT", "TNVL.DAT", "TNVL1.DAT.bak"}) {
     folder.write(name, recordBytes(1000, "01-01-1985", name, 20));
   }
-  start("Ic");
+  app.start("Ic");
   ASSERT_TRUE(app.scriptEnded) << app.snapshot();
   for (std::size_t i = 0; i < 15; ++i) slots[i] = blankSlot(static_cast<int>(i) + 1);
   EXPECT_EQ(directory(), directoryFile(slots));
@@ -244,7 +237,7 @@ TEST_F(LogMaintenanceTest, EraseClosesTheFilesAndLetsTheMainScreenReopen) {
 }
 
 TEST_F(LogMaintenanceTest, EraseWithoutRecordFilesShowsNoMessage) {
-  start("IC");
+  app.start("IC");
   ASSERT_TRUE(app.scriptEnded) << app.snapshot();
   std::vector<std::string> slots;
   for (int n = 1; n <= 15; ++n) slots.push_back(blankSlot(n));
@@ -259,7 +252,7 @@ TEST_F(LogMaintenanceTest, EraseWithoutRecordFilesShowsNoMessage) {
 
 TEST_F(LogMaintenanceTest, DeletePromptAndConfirmationLayout) {
   folder.write("TANLIST.DAT", directoryFile(usedSlots(3)));
-  start("D");
+  app.start("D");
   ASSERT_TRUE(app.scriptEnded) << app.snapshot();
   EXPECT_EQ(app.row(22), "Enter the Log NUMBER to delete --> " + blanks(45));
   EXPECT_EQ(app.row(23), blanks(80));
@@ -321,7 +314,7 @@ TEST_F(LogMaintenanceTest, DeleteOfSlotsWithoutALog) {
   // the end extends the file; none has a record file, and none gives a message.
   std::vector<std::string> slots = {usedSlot(1), blankSlot(2), usedSlot(3), zeros(68)};
   folder.write("TANLIST.DAT", directoryFile(slots));
-  start("D2\rYD4\rYD2.5\rYD7\rY");
+  app.start("D2\rYD4\rYD2.5\rYD7\rY");
   ASSERT_TRUE(app.scriptEnded) << app.snapshot();
   slots[2] = blankSlot(3);
   slots[3] = zeros(3) + blanks(65);
@@ -354,7 +347,7 @@ TEST_F(LogMaintenanceTest, NumbersThatCannotAddressASlotFailAfterTheFirstMessage
     EXPECT_EQ(directory(), before);
     EXPECT_EQ(folder.names(), (std::vector<std::string>{"TANLIST.DAT", "TNVL1.DAT", "tanstrg.dat"}));
   }
-  start("D-1\rY");
+  app.start("D-1\rY");
   EXPECT_EQ(app.status, exitErrorScreen);
   EXPECT_EQ(app.text(3, 1, 21), "Illegal function call");
 }

@@ -43,17 +43,11 @@ class LogViewTest : public ::testing::Test {
                                     slotWithNumberField(std::string(3, '\0'), "Zero number"),
                                 }));
   }
-  // Starts the program, selects the log and types the keys that follow.
-  AppRun& view(int log, std::string_view keys) {
-    app.terminal.type(passNotice).type("M" + std::to_string(log) + "\r").type(keys);
-    app.run();
-    return app;
-  }
   int firstRecordShown() const { return std::stoi(app.text(6, 1, 4)); }
 };
 
 TEST_F(LogViewTest, ANewLogShowsFifteenNeverWrittenRecords) {
-  view(1, "");
+  app.view(1, "");
   ASSERT_TRUE(app.scriptEnded) << app.snapshot();
   EXPECT_EQ(folder.read("TNVL1.DAT"), "");
   EXPECT_EQ(app.row(1), "\xC9" + std::string(78, '\xCD') + "\xBB");
@@ -88,7 +82,7 @@ TEST_F(LogViewTest, RecordsAreShownThroughTheirMasksAndAWideValuePushesTheRowOn)
                         std::string(blankTexts.bytes.data(), 128) + controls;
   for (int n = 6; n <= 15; ++n) records += recordBytes(static_cast<float>(n), "", "", 0);
   folder.write("TNVL2.DAT", records);
-  view(2, "");
+  app.view(2, "");
   ASSERT_TRUE(app.scriptEnded) << app.snapshot();
   EXPECT_EQ(app.text(2, 25, 56), padded("Red car", 55) + "\xBA");
   EXPECT_EQ(app.row(6), recordRow(1, "03-07-85", " 12345", "Oil change", " 19.95"));
@@ -137,7 +131,7 @@ TEST_F(LogViewTest, OtherKeysDoNothingAndLettersActInBothCases) {
 }
 
 TEST_F(LogViewTest, JumpAsksInReverseVideoOnRow22) {
-  view(1, "J7");
+  app.view(1, "J7");
   ASSERT_TRUE(app.scriptEnded);
   EXPECT_EQ(app.text(22, 1, 38), " Enter record number to jump to -->  7");
   for (int c = 1; c <= 36; ++c) EXPECT_EQ(app.attr(22, c), 112) << c;
@@ -186,7 +180,7 @@ TEST_F(LogViewTest, ExitClosesAllFilesAndTheMainScreenOpensTheDirectoryAgain) {
 }
 
 TEST_F(LogViewTest, QuitClearsTheScreenAndClosesTheFiles) {
-  view(1, "q");
+  app.view(1, "q");
   EXPECT_EQ(app.status, exitQuit);
   for (int r = 1; r <= 25; ++r) EXPECT_EQ(app.row(r), blanks(80)) << r;
   EXPECT_EQ(app.screen().cursorRow(), 2);
@@ -230,7 +224,7 @@ TEST_F(LogViewTest, ADamagedNumberFieldNamesNoOtherFile) {
 
 TEST_F(LogViewTest, TheRecordFileIsFoundWithoutRegardToCase) {
   folder.write("tnvl1.dat", recordBytes(1, "01-01-85", "Lower case", 1));
-  view(1, "");
+  app.view(1, "");
   EXPECT_EQ(app.text(6, 25, 10), "Lower case");
   EXPECT_FALSE(folder.exists("TNVL1.DAT"));
 }

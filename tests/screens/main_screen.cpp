@@ -15,12 +15,6 @@ class MainScreenTest : public ::testing::Test {
   AppRun app;
 
   void SetUp() override { folder.write("tanstrg.dat", emptyPresetsFile()); }
-  // Starts the program and passes the notice; the keys follow.
-  AppRun& start(std::string_view keys) {
-    app.terminal.type(passNotice).type(keys);
-    app.run();
-    return app;
-  }
   std::string slotRow(int n) { return app.text(n + 5, 3, 75); }
 };
 
@@ -39,7 +33,7 @@ TEST_F(MainScreenTest, NoticeFillsRows6To15AndWaitsForAKey) {
 }
 
 TEST_F(MainScreenTest, DrawsTheFrameHeadsAndCommandLines) {
-  start("");
+  app.start("");
   ASSERT_TRUE(app.scriptEnded) << app.snapshot();
   EXPECT_EQ(app.row(1), "\xC9" + std::string(78, '\xCD') + "\xBB");
   EXPECT_EQ(app.row(2).substr(0, 24), "\xBA" + std::string(23, ' '));
@@ -60,7 +54,7 @@ TEST_F(MainScreenTest, DrawsTheFrameHeadsAndCommandLines) {
 }
 
 TEST_F(MainScreenTest, AMissingDirectoryIsCreatedEmptyAndListsFifteenEmptyRows) {
-  start("");
+  app.start("");
   EXPECT_TRUE(folder.exists("TANLIST.DAT"));
   EXPECT_EQ(folder.read("TANLIST.DAT"), "");
   for (int n = 1; n <= 15; ++n) EXPECT_EQ(slotRow(n), std::string(75, ' ')) << n;
@@ -73,7 +67,7 @@ TEST_F(MainScreenTest, ListsSlotsByteForByte) {
   slots[3] = slotBytes(4, "", "");  // blank
   slots[4] = std::string(68, '\0');  // never written
   folder.write("TANLIST.DAT", directoryFile(slots));
-  start("");
+  app.start("");
   EXPECT_EQ(slotRow(1), " 1       Blue van" + std::string(47, ' ') + " new log   ");
   EXPECT_EQ(slotRow(12), " 12      Car 12" + std::string(49, ' ') + " 03-07-1985");
   EXPECT_EQ(slotRow(4), " 4 " + std::string(72, ' '));
@@ -85,7 +79,7 @@ TEST_F(MainScreenTest, ADamagedDirectoryIsReadByTheRules) {
   std::string bytes(200, '\0');  // not a multiple of 128; slot 3 lies partly past the end
   for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>(i * 37 + 11);
   folder.write("TANLIST.DAT", bytes);
-  start("");
+  app.start("");
   ASSERT_TRUE(app.scriptEnded) << app.snapshot();
   EXPECT_EQ(app.screen().cell(8, 3).ch, static_cast<std::uint8_t>(bytes[136]));
   EXPECT_EQ(slotRow(4), std::string(75, ' '));
@@ -95,7 +89,7 @@ TEST_F(MainScreenTest, FilesAreFoundWithoutRegardToCase) {
   folder.write("tanlist.dat", directoryFile({slotBytes(1, "Lower case", "new log")}));
   std::remove("tanstrg.dat");
   folder.write("TANSTRG.DAT", emptyPresetsFile());
-  start("");
+  app.start("");
   EXPECT_EQ(slotRow(1).substr(0, 18), " 1       Lower cas");
   EXPECT_FALSE(folder.exists("TANLIST.DAT"));
 }
@@ -106,7 +100,7 @@ TEST_F(MainScreenTest, OtherKeysAreIgnored) {
 }
 
 TEST_F(MainScreenTest, QuitClearsTheScreenAndClosesTheFiles) {
-  start("Q");
+  app.start("Q");
   EXPECT_EQ(app.status, exitQuit);
   for (int r = 1; r <= 25; ++r) EXPECT_EQ(app.row(r), std::string(80, ' ')) << r;
   EXPECT_EQ(app.screen().cursorRow(), 2);
@@ -132,7 +126,7 @@ class LogSelectionTest : public MainScreenTest {
 };
 
 TEST_F(LogSelectionTest, PromptClearsTheCommandLines) {
-  start("M");
+  app.start("M");
   EXPECT_EQ(app.row(22), "    Enter the log number you wish to review or alter --> " + std::string(23, ' '));
   EXPECT_EQ(app.row(23), std::string(80, ' '));
   EXPECT_EQ(app.row(24), std::string(80, ' '));
@@ -157,7 +151,7 @@ TEST_F(LogSelectionTest, ALogThatExistsIsSelected) {
 }
 
 TEST_F(LogSelectionTest, NoLogShowsTheMessageThenThePromptAgain) {
-  start("M2\r");
+  app.start("M2\r");
   ASSERT_TRUE(app.scriptEnded);
   // The message was shown, the long pause waited, and the message was blanked again.
   ASSERT_EQ(app.terminal.pauses.size(), 1u);
@@ -169,7 +163,7 @@ TEST_F(LogSelectionTest, NoLogShowsTheMessageThenThePromptAgain) {
 }
 
 TEST_F(LogSelectionTest, NoLogMessageLayout) {
-  start("M9999\r");
+  app.start("M9999\r");
   ASSERT_EQ(app.terminal.pauseScreens.size(), 1u);
   const ScreenBuffer& shown = app.terminal.pauseScreens[0];
   EXPECT_EQ(shown.rowText(23).substr(9, 45), "--> NO LOG FOR THAT LOG NUMBER ! Try again...");
@@ -215,7 +209,7 @@ TEST_F(LogSelectionTest, ErrorScreenRowsForCode53And5) {
 
 TEST_F(MainScreenTest, MissingPresetsFileReportsUnderTheNotice) {
   std::remove("tanstrg.dat");
-  start("");
+  app.start("");
   EXPECT_EQ(app.status, exitFatal);
   EXPECT_EQ(app.text(17, 1, 15), "File not found ");
   EXPECT_EQ(app.text(15, 32, 17), "press any key ...");
@@ -226,14 +220,14 @@ TEST_F(MainScreenTest, PresetsFileWithNineItemsReportsInputPastEnd) {
   std::string nine;
   for (int i = 0; i < 9; ++i) nine += "\"x\"\r\n";
   folder.write("tanstrg.dat", nine);
-  start("");
+  app.start("");
   EXPECT_EQ(app.status, exitFatal);
   EXPECT_EQ(app.text(17, 1, 15), "Input past end ");
 }
 
 TEST_F(MainScreenTest, StartUpBindsThePresetsAndSetsTheMenuNames) {
   folder.write("tanstrg.dat", presetsFile({"Oil change", "", "Tires", "", "", "", "", "", "", "Tune-up"}));
-  start("");
+  app.start("");
   EXPECT_EQ(app.console.keyText(1), "Oil change");
   EXPECT_EQ(app.console.keyText(10), "Tune-up");
   EXPECT_EQ(app.session.presets.entry(3), "Tires");

@@ -49,11 +49,6 @@ class RecordEntryTest : public ::testing::Test {
   }
   void TearDown() override { sys::calls() = sys::realCalls(); }
 
-  AppRun& view(int log, std::string_view keys) {
-    app.terminal.type(passNotice).type("M" + std::to_string(log) + "\r").type(keys);
-    app.run();
-    return app;
-  }
   std::string directoryWith(const std::string& first, const std::string& second) {
     return directoryFile({first, second});
   }
@@ -66,7 +61,7 @@ class RecordEntryTest : public ::testing::Test {
 // ---- additions
 
 TEST_F(RecordEntryTest, AdditionsToANewLogWriteRecordsOneAfterAnother) {
-  view(1, addition("Oil change", "12000", "03-07-85", "19.95") + addition("Tires", "12500.5", "04-01-85", "-5") +
+  app.view(1, addition("Oil change", "12000", "03-07-85", "19.95") + addition("Tires", "12500.5", "04-01-85", "-5") +
               addition("\"Brakes, front\"", "1 3000", "05-02-85", "120"));
   ASSERT_TRUE(app.scriptEnded) << app.snapshot();
   EXPECT_EQ(folder.read("TNVL1.DAT"), recordBytes(12000, "03-07-85", "Oil change", 19.95f) +
@@ -126,7 +121,7 @@ TEST_F(RecordEntryTest, FunctionKeysTypeTheirPresets) {
 }
 
 TEST_F(RecordEntryTest, AServiceWithACommaIsAskedAgainUnlessQuoted) {
-  view(1, "AOil, filter\r");
+  app.view(1, "AOil, filter\r");
   ASSERT_TRUE(app.scriptEnded);
   EXPECT_EQ(app.text(21, 1, 39), "Enter service performed ...Oil, filter ");
   EXPECT_EQ(app.text(22, 1, 17), "?Redo from start ");
@@ -141,7 +136,7 @@ TEST_F(RecordEntryTest, AServiceWithACommaIsAskedAgainUnlessQuoted) {
 
 TEST_F(RecordEntryTest, DatesAndServicesAreFilledOutOrCutAndAnEmptyDateTakesTheRecord) {
   std::string longService(50, 'x');
-  view(1, addition("  Oil  ", "1", "3-7-85", "1") + addition(longService, "2", "03-07-1985", "2") +
+  app.view(1, addition("  Oil  ", "1", "3-7-85", "1") + addition(longService, "2", "03-07-1985", "2") +
               addition("Empty date", "3", "", "3") + "X" + "M1\r" + addition("Next visit", "4", "1", "4"));
   ASSERT_TRUE(app.scriptEnded) << app.snapshot();
   std::string file = folder.read("TNVL1.DAT");
@@ -158,7 +153,7 @@ TEST_F(RecordEntryTest, AnAdditionFillsTheFirstFreeRecordAndKeepsItsLastBytes) {
   free[6] = '\0';  // only the first byte of the date marks it free
   free.replace(67, 61, std::string(61, 'T'));
   folder.write("TNVL1.DAT", recordBytes(1, "01-01-85", "Taken", 1) + free + recordBytes(3, "x", "Taken", 3));
-  view(1, addition("Wipers", "2", "02-02-85", "2") + addition("Horn", "4", "04-04-85", "4"));
+  app.view(1, addition("Wipers", "2", "02-02-85", "2") + addition("Horn", "4", "04-04-85", "4"));
   ASSERT_TRUE(app.scriptEnded) << app.snapshot();
   EXPECT_EQ(record("TNVL1.DAT", 2), recordBytes(2, "02-02-85", "Wipers", 2).substr(0, 67) + std::string(61, 'T'));
   EXPECT_EQ(record("TNVL1.DAT", 3), recordBytes(3, "x", "Taken", 3));
@@ -167,7 +162,7 @@ TEST_F(RecordEntryTest, AnAdditionFillsTheFirstFreeRecordAndKeepsItsLastBytes) {
 
 TEST_F(RecordEntryTest, AnotherLogStartsItsSearchFromItsFirstRecord) {
   folder.write("TNVL2.DAT", recordBytes(1, "01-01-85", "Taken", 1) + zeros(128) + recordBytes(3, "x", "Taken", 3));
-  view(1, addition("a", "1", "1", "1") + addition("b", "2", "2", "2") + addition("c", "3", "3", "3") + "XM2\r" +
+  app.view(1, addition("a", "1", "1", "1") + addition("b", "2", "2", "2") + addition("c", "3", "3", "3") + "XM2\r" +
               addition("Red", "9", "09-09-85", "9"));
   ASSERT_TRUE(app.scriptEnded) << app.snapshot();
   EXPECT_EQ(folder.read("TNVL1.DAT").size(), 3u * 128);
@@ -177,7 +172,7 @@ TEST_F(RecordEntryTest, AnotherLogStartsItsSearchFromItsFirstRecord) {
 }
 
 TEST_F(RecordEntryTest, AfterAnAdditionTheSamePageIsShownAgain) {
-  view(1, "J20\r" + addition("Oil", "1", "1", "1"));
+  app.view(1, "J20\r" + addition("Oil", "1", "1", "1"));
   ASSERT_TRUE(app.scriptEnded);
   EXPECT_EQ(app.text(6, 1, 4), "  20");
   EXPECT_EQ(app.text(20, 1, 4), "  34");
@@ -200,7 +195,7 @@ TEST_F(RecordEntryTest, TheFreeRecordSearchStopsAtRecord32767) {
 
 TEST_F(RecordEntryTest, AFullDiskEndsInTheErrorScreenWithNothingStamped) {
   sys::calls().pwrite = DirectoryWrites::diskFull;
-  view(1, addition("Oil", "1", "1", "1"));
+  app.view(1, addition("Oil", "1", "1", "1"));
   EXPECT_EQ(app.status, exitErrorScreen);
   EXPECT_EQ(app.text(1, 1, 28), "The following error ( # 61  ");
   EXPECT_EQ(app.text(3, 1, 9), "Disk full");
@@ -284,7 +279,7 @@ TEST_F(RecordEditTest, EachFieldTakesItsNewValueAndTheRestTravelsUnchanged) {
 }
 
 TEST_F(RecordEditTest, YesAsksForTheNextRecordAtOnceAndTheStampFollowsOnlyNo) {
-  view(1, "E1\rS7\r");
+  app.view(1, "E1\rS7\r");
   ASSERT_TRUE(app.scriptEnded);
   EXPECT_EQ(app.row(22), "Do you wish to edit another ? (press Y or N)" + blanks(36));
   EXPECT_EQ(app.screen().cursorRow(), 23);
@@ -333,7 +328,7 @@ TEST_F(RecordEditTest, TheEditedRecordIsTheFifthRowOfThePageShownAfterwards) {
 }
 
 TEST_F(RecordEditTest, AnEditPastTheEndExtendsTheFileAndTheRecordStaysFree) {
-  view(1, "E5\rS3.5\rN" + addition("Third", "3", "3", "3") + addition("Fourth", "4", "4", "4") +
+  app.view(1, "E5\rS3.5\rN" + addition("Third", "3", "3", "3") + addition("Fourth", "4", "4", "4") +
               addition("Fifth", "5", "5", "5"));
   ASSERT_TRUE(app.scriptEnded) << app.snapshot();
   std::string file = folder.read("TNVL1.DAT");
@@ -356,7 +351,7 @@ TEST_F(RecordEditTest, AnEditPastTheEndExtendsTheFileAndTheRecordStaysFree) {
 }
 
 TEST_F(RecordEditTest, AnEditedDateTakesARecordPastTheEnd) {
-  view(1, "E4\r S01-01-86\rN" + addition("Third", "3", "3", "3") + addition("Fifth", "5", "5", "5"));
+  app.view(1, "E4\r S01-01-86\rN" + addition("Third", "3", "3", "3") + addition("Fifth", "5", "5", "5"));
   ASSERT_TRUE(app.scriptEnded) << app.snapshot();
   EXPECT_EQ(record("TNVL1.DAT", 3), recordBytes(3, "3", "Third", 3));
   EXPECT_EQ(record("TNVL1.DAT", 4).substr(0, 61), std::string("\0\0\0\0  01-01-86", 14) + zeros(47));

@@ -37,11 +37,7 @@ class UtilitiesMenuTest : public ::testing::Test {
   void TearDown() override { sys::calls() = sys::realCalls(); }
 
   // The program from its start to the menu of log 1; the keys follow.
-  AppRun& menu(std::string_view keys) {
-    app.terminal.type(passNotice).type("M1\rU").type(keys);
-    app.run();
-    return app;
-  }
+  AppRun& menu(std::string_view keys) { return app.view(1, "U" + std::string(keys)); }
 };
 
 TEST_F(UtilitiesMenuTest, DrawsTheFrameTitleChoicesAndPrompt) {

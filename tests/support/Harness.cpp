@@ -117,6 +117,16 @@ int AppRun::run() {
   return status;
 }
 
+AppRun& AppRun::start(std::string_view keys) {
+  terminal.type(passNotice).type(keys);
+  run();
+  return *this;
+}
+
+AppRun& AppRun::view(int log, std::string_view keys) {
+  return start("M" + std::to_string(log) + "\r" + std::string(keys));
+}
+
 namespace {
 // What a row looks like in a test report: printable ASCII as itself, the glyphs the
 // screens use as their usual look-alikes, anything else as a middle dot.

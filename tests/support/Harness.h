@@ -69,6 +69,11 @@ struct AppRun {
   // Runs the program until it ends or the script runs out; returns the exit status,
   // or -1 when the script ran out.
   int run();
+  // Runs the program from its start, the keys typed after the notice; as run, it goes on
+  // until the program ends or the script runs out.
+  AppRun& start(std::string_view keys);
+  // The same with log n selected on the main screen before the keys.
+  AppRun& view(int log, std::string_view keys);
   // Runs one step of the screen loop.
   Screen step(Screen screen) { return tanvel::step(session, screen); }
 
