@@ -6,7 +6,6 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <map>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -46,14 +45,6 @@ std::string typeableBytes() {
 std::string without(std::string set, char c) {
   set.erase(std::remove(set.begin(), set.end(), c), set.end());
   return set;
-}
-
-using Files = std::map<std::string, std::string>;
-
-Files filesOf(const TempFolder& folder) {
-  Files files;
-  for (const std::string& name : folder.names()) files[name] = folder.read(name);
-  return files;
 }
 
 void emptyFolder(const TempFolder& folder) {
@@ -277,7 +268,7 @@ TEST_F(RandomFilesTest,
     freshFolder(emptyPresetsFile());
     const std::string directory = randomDirectory(random);
     folder.write("TANLIST.DAT", directory);
-    const Files before = filesOf(folder);
+    const Files before = filesIn(folder.path());
 
     {
       AppRun app;
@@ -298,7 +289,7 @@ TEST_F(RandomFilesTest,
       EXPECT_EQ(app.screen().cursorColumn(), 78);
       EXPECT_TRUE(app.terminal.sounds.empty());
     }
-    EXPECT_EQ(filesOf(folder), before) << "the listing wrote a file";
+    EXPECT_EQ(filesIn(folder.path()), before) << "the listing wrote a file";
 
     int n = 1 + static_cast<int>(random.below(17));
     std::string slot = slotOf(directory, n);
@@ -319,7 +310,7 @@ TEST_F(RandomFilesTest,
       EXPECT_TRUE(app.scriptEnded) << app.snapshot();
       EXPECT_TRUE(noLogMessageShown(app)) << n;
     }
-    EXPECT_EQ(filesOf(folder), expected);
+    EXPECT_EQ(filesIn(folder.path()), expected);
 
     // Add new log writes the first slot with neither a name nor a last entry; Delete
     // log blanks the name and last entry of its slot. Nothing else changes.
@@ -387,7 +378,7 @@ TEST_F(RandomFilesTest,
     folder.write("TANLIST.DAT", directoryFile({slotBytes(1, logName, "new log")}));
     const std::string records = randomRecords(random);
     folder.write("TNVL1.DAT", records);
-    const Files before = filesOf(folder);
+    const Files before = filesIn(folder.path());
 
     {  // the first page
       AppRun app;
@@ -404,7 +395,7 @@ TEST_F(RandomFilesTest,
       // Rows that run on leave their tail in the columns the command lines do not write.
       EXPECT_EQ(app.text(23, 2, 78), viewCommandRow23.substr(1, 78)) << app.snapshot();
       EXPECT_EQ(app.text(24, 5, 72), viewCommandRow24.substr(4, 72));
-      EXPECT_EQ(filesOf(folder), before);
+      EXPECT_EQ(filesIn(folder.path()), before);
     }
 
     const std::string mileage = std::to_string(random.below(300000));
@@ -437,7 +428,7 @@ TEST_F(RandomFilesTest,
               << app.snapshot();
         }
       }
-      EXPECT_EQ(filesOf(folder), before);
+      EXPECT_EQ(filesIn(folder.path()), before);
     }
 
     // The whole journey: pages, a jump, every report, the printed log, back and quit.
@@ -453,7 +444,7 @@ TEST_F(RandomFilesTest,
     for (int i = 0; i <= printed; ++i) app.terminal.idle();  // one key test before each record
     app.terminal.type("0\rQ");
     EXPECT_EQ(app.run(), exitQuit) << app.snapshot();
-    EXPECT_EQ(filesOf(folder), before);
+    EXPECT_EQ(filesIn(folder.path()), before);
     ASSERT_EQ(app.printer.jobs.size(), 1u);
     const std::string& job = app.printer.jobs[0];
     std::string expected = printedHeadings(logName);
@@ -500,12 +491,12 @@ TEST_F(RandomFilesTest, APresetsFileOfRandomBytesIsReadAtStartUpOrEndsWithInputP
     freshFolder(randomPresets(random));
     folder.write("TANLIST.DAT", directory);
     folder.write("TNVL1.DAT", records);
-    const Files before = filesOf(folder);
+    const Files before = filesIn(folder.path());
 
     AppRun app;
     app.terminal.type(passNotice).type("Q");
     int status = app.run();
-    EXPECT_EQ(filesOf(folder), before);
+    EXPECT_EQ(filesIn(folder.path()), before);
     if (status == exitFatal) {
       EXPECT_EQ(app.text(17, 1, 14), "Input past end") << app.snapshot();
       continue;
@@ -532,7 +523,7 @@ TEST_F(RandomFilesTest, APresetsFileOfRandomBytesIsReadAtStartUpOrEndsWithInputP
       EXPECT_EQ(list.text(10, 5, 53), "Enter function key # to change (0 exits to menu) --> ")
           << list.snapshot();
     }
-    EXPECT_EQ(filesOf(folder), before);
+    EXPECT_EQ(filesIn(folder.path()), before);
   }
 }
 
@@ -870,7 +861,7 @@ class PromptRun {
       folder.write("TNVL" + std::to_string(n) + ".DAT",
                    recordBytes(100, "01-01-85", "Log " + std::to_string(n), 1));
     }
-    before = filesOf(folder);
+    before = filesIn(folder.path());
     app.terminal.type(passNotice).type(info_.before + typed + (finish ? info_.after : "\r"));
     app.run();
   }
@@ -883,7 +874,7 @@ class PromptRun {
 
  private:
   std::string changed(const std::string& what) {
-    Files after = filesOf(folder);
+    Files after = filesIn(folder.path());
     std::string differences;
     for (const auto& [name, bytes] : after) {
       if (!before.count(name))
@@ -1233,7 +1224,7 @@ TEST(NumberFormsTest, RefusedFormsAskAgainWithRedoFromStartAtEveryPrompt) {
           << run.app.snapshot();
       EXPECT_EQ(run.app.screen().cursorRow(), redo + 1);
       EXPECT_EQ(run.app.screen().cursorColumn(), static_cast<int>(prompt.size()) + 1);
-      EXPECT_EQ(filesOf(run.folder), run.before);
+      EXPECT_EQ(filesIn(run.folder.path()), run.before);
     }
   }
 }

@@ -14,30 +14,13 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
 #include <fstream>
-#include <map>
-#include <sstream>
 
 #include "platform/Sys.h"
 #include "support/Harness.h"
 
 namespace tanvel::test {
 namespace {
-
-using Files = std::map<std::string, std::string>;
-
-// Every file of a folder with its bytes.
-Files filesIn(const std::string& folder) {
-  Files files;
-  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
-    std::ifstream in(entry.path(), std::ios::binary);
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    files[entry.path().filename().string()] = bytes.str();
-  }
-  return files;
-}
 
 void writeFile(const std::string& name, std::string_view bytes) {
   std::ofstream out(name, std::ios::binary | std::ios::trunc);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -34,6 +35,10 @@ std::string blanks(int n);
 std::string zeros(int n);
 // The text cut or filled out with blanks to the width.
 std::string padded(std::string_view text, int width);
+
+// Every file of a folder by name, with its bytes.
+using Files = std::map<std::string, std::string>;
+Files filesIn(const std::string& folder);
 
 // The presets file of ten entries, each between double quotes with CR LF.
 std::string presetsFile(const std::array<std::string, 10>& entries);
