@@ -3,17 +3,13 @@
 #include <gtest/gtest.h>
 
 #include "support/Expect.h"
+#include "support/Harness.h"
 
 namespace tanvel {
 namespace {
 
 using Ten = std::array<std::string, 10>;
-
-std::string quotedLines(const Ten& entries) {
-  std::string out;
-  for (const std::string& e : entries) out += "\"" + e + "\"\r\n";
-  return out;
-}
+using test::presetsFile;
 
 TEST(PresetsReader, ReadsTenItemsByTheItemRules) {
   struct Case {
@@ -21,7 +17,7 @@ TEST(PresetsReader, ReadsTenItemsByTheItemRules) {
     std::string contents;
     Ten expected;
   } cases[] = {
-      {"quoted lines as saved", quotedLines({"~Oil change", "", "Tires", "", "", "", "", "", "", "x"}),
+      {"quoted lines as saved", presetsFile({"~Oil change", "", "Tires", "", "", "", "", "", "", "x"}),
        {"~Oil change", "", "Tires", "", "", "", "", "", "", "x"}},
       {"blanks inside quotes kept, outside skipped",
        "  \"  a  \"  \r\n\"b\"\r\n\"c\"\r\n\"d\"\r\n\"e\"\r\n\"f\"\r\n\"g\"\r\n\"h\"\r\n\"i\"\r\n\"j\"\r\n",
@@ -32,7 +28,7 @@ TEST(PresetsReader, ReadsTenItemsByTheItemRules) {
       {"empty lines are empty items", "\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\nlast\r\n",
        {"", "", "", "", "", "", "", "", "", "last"}},
       {"a quote inside a text splits the line",
-       quotedLines({"say \"hi\" now", "2", "3", "4", "5", "6", "7", "8", "9", "10"}),
+       presetsFile({"say \"hi\" now", "2", "3", "4", "5", "6", "7", "8", "9", "10"}),
        {"say ", "hi\" now\"", "2", "3", "4", "5", "6", "7", "8", "9"}},
       {"a quoted item runs over line ends and drops zero bytes",
        std::string("\"a\r\nb\0c\"\r\n", 10) + "2,3,4,5,6,7,8,9,10",
