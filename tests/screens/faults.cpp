@@ -108,8 +108,6 @@ const std::string today = "01-02-2026";
 const std::string addition = "AOil change\r13000\r05-02-85\r19.95\r";
 const std::string addedRecord = recordBytes(13000, "05-02-85", "Oil change", 19.95f);
 
-std::string stamped(const std::string& slot) { return slot.substr(0, 58) + today; }
-
 std::string errorRow(int code) {
   return "The following error ( # " + std::to_string(code) + "  ) has occured. Please notify system manager...";
 }
@@ -223,7 +221,7 @@ TEST(DiskFull, WritesInPlaceFailOnlyWhenEveryWriteFails) {
   EXPECT_TRUE(run.app.scriptEnded) << run.app.snapshot();
   Files after = filesIn(folder.path());
   EXPECT_EQ(after["TNVL1.DAT"], blueVanRecords.substr(0, 128) + recordBytes(12500, "04-01-85", "Tires", 50));
-  EXPECT_EQ(after["TANLIST.DAT"], directoryFile({stamped(blueVan), redCar, greenTruck}));
+  EXPECT_EQ(after["TANLIST.DAT"], directoryFile({stamped(blueVan, today), redCar, greenTruck}));
 }
 
 // The record is written before the stamp; when only the stamp fails the record stays
@@ -360,7 +358,7 @@ TEST(BehindTheBack, AFileRenamedOnlyInCaseStillTakesTheWrite) {
   Files after = filesIn(folder.path());
   EXPECT_EQ(after.count("TNVL1.DAT"), 0u);
   EXPECT_EQ(after["tnvl1.dat"], blueVanRecords + addedRecord);
-  EXPECT_EQ(after["TANLIST.DAT"], directoryFile({stamped(blueVan), redCar, greenTruck}));
+  EXPECT_EQ(after["TANLIST.DAT"], directoryFile({stamped(blueVan, today), redCar, greenTruck}));
 }
 
 // A truncated record file reads zero bytes past its new end: the cut record shows what
@@ -375,7 +373,7 @@ TEST(BehindTheBack, ATruncatedRecordFileIsReadAndExtendedByTheNormalRules) {
   EXPECT_EQ(run.app.text(8, 1, 34), "   3  05-02-85   13000  Oil change");
   Files after = filesIn(folder.path());
   EXPECT_EQ(after["TNVL1.DAT"], blueVanRecords.substr(0, 168) + zeros(88) + addedRecord);
-  EXPECT_EQ(after["TANLIST.DAT"], directoryFile({stamped(blueVan), redCar, greenTruck}));
+  EXPECT_EQ(after["TANLIST.DAT"], directoryFile({stamped(blueVan, today), redCar, greenTruck}));
 }
 
 // A directory emptied while a log is open: the stamp reads a never-written slot and
@@ -470,7 +468,7 @@ TEST(RealFileSystem, AFullAndThenReadOnlyTmpfsLosesNothing) {
     Program run("M1\rE2\rS50\rN");
     ASSERT_TRUE(run.go().scriptEnded) << run.app.snapshot();
     before["TNVL1.DAT"].replace(128, 128, recordBytes(2000, "01-01-85", "Service", 50));
-    before["TANLIST.DAT"] = directoryFile({stamped(blueVan), redCar, greenTruck});
+    before["TANLIST.DAT"] = directoryFile({stamped(blueVan, today), redCar, greenTruck});
     EXPECT_EQ(filesIn(disk.path()), before);
   }
   ASSERT_TRUE(disk.makeReadOnly()) << std::strerror(errno);

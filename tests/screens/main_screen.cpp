@@ -244,7 +244,7 @@ TEST_F(MainScreenTest, StampWritesOnlyTheLastEntryField) {
   app.terminal.date = {2026, 12, 22};
   app.session.state.selectedLogNumber = 1.5f;
   stampLastEntry(app.session);
-  std::string expected = directoryFile({slotBytes(1, "One", "new log"), slot.substr(0, 58) + "12-22-2026"});
+  std::string expected = directoryFile({slotBytes(1, "One", "new log"), stamped(slot, "12-22-2026")});
   EXPECT_EQ(folder.read("TANLIST.DAT"), expected);
   EXPECT_EQ(app.session.directory.currentEntry.lastEntry(), "12-22-2026");
 }

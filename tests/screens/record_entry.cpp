@@ -35,6 +35,7 @@ class RecordEntryTest : public ::testing::Test {
   AppRun app;
   const std::string blueVan = slotBytes(1, "Blue van", "new log");
   const std::string redCar = slotBytes(2, "Red car", "03-07-1985");
+  const std::string today = "01-02-2026";  // the date SetUp gives the terminal
 
   void SetUp() override {
     folder.write("tanstrg.dat", presetsFile({"Oil change", "Oil filter", "Air filter", "", "", "", "", "",
@@ -52,7 +53,6 @@ class RecordEntryTest : public ::testing::Test {
   std::string directoryWith(const std::string& first, const std::string& second) {
     return directoryFile({first, second});
   }
-  std::string stamped(const std::string& slot) { return slot.substr(0, 58) + "01-02-2026"; }
   std::string record(const std::string& file, int n) {
     return folder.read(file).substr(static_cast<std::size_t>(n - 1) * 128, 128);
   }
@@ -67,7 +67,7 @@ TEST_F(RecordEntryTest, AdditionsToANewLogWriteRecordsOneAfterAnother) {
   EXPECT_EQ(folder.read("TNVL1.DAT"), recordBytes(12000, "03-07-85", "Oil change", 19.95f) +
                                           recordBytes(12500.5f, "04-01-85", "Tires", -5) +
                                           recordBytes(13000, "05-02-85", "Brakes, front", 120));
-  EXPECT_EQ(folder.read("TANLIST.DAT"), directoryWith(stamped(blueVan), redCar));
+  EXPECT_EQ(folder.read("TANLIST.DAT"), directoryWith(stamped(blueVan, today), redCar));
   EXPECT_EQ(DirectoryWrites::count, 3);
   EXPECT_EQ(app.session.state.freeRecordCursor, 3.0f);
   // The same page again, with the new records in place, and the entry rows cleared.
@@ -168,7 +168,7 @@ TEST_F(RecordEntryTest, AnotherLogStartsItsSearchFromItsFirstRecord) {
   EXPECT_EQ(folder.read("TNVL1.DAT").size(), 3u * 128);
   EXPECT_EQ(folder.read("TNVL2.DAT"), recordBytes(1, "01-01-85", "Taken", 1) +
                                           recordBytes(9, "09-09-85", "Red", 9) + recordBytes(3, "x", "Taken", 3));
-  EXPECT_EQ(folder.read("TANLIST.DAT"), directoryWith(stamped(blueVan), stamped(redCar)));
+  EXPECT_EQ(folder.read("TANLIST.DAT"), directoryWith(stamped(blueVan, today), stamped(redCar, today)));
 }
 
 TEST_F(RecordEntryTest, AfterAnAdditionTheSamePageIsShownAgain) {
@@ -301,7 +301,7 @@ TEST_F(RecordEditTest, YesAsksForTheNextRecordAtOnceAndTheStampFollowsOnlyNo) {
   series.run();
   ASSERT_TRUE(series.scriptEnded) << series.snapshot();
   EXPECT_EQ(DirectoryWrites::count, 1);
-  EXPECT_EQ(folder.read("TANLIST.DAT"), directoryWith(stamped(blueVan), redCar));
+  EXPECT_EQ(folder.read("TANLIST.DAT"), directoryWith(stamped(blueVan, today), redCar));
   EXPECT_EQ(folder.read("TNVL1.DAT"), recordBytes(12000, "03-07-85", "Oil change", 7).substr(0, 67) +
                                           std::string(61, 'T') + recordBytes(8, "04-04-85", "Tires", 50));
   EXPECT_EQ(series.text(6, 1, 35), "   1  03-07-85   12000  Oil change ");

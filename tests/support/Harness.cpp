@@ -88,6 +88,10 @@ std::string slotBytes(int n, std::string_view name, std::string_view lastEntry) 
   return padded(number.size() < 3 ? " " + number : number, 3) + padded(name, 55) + padded(lastEntry, 10);
 }
 
+std::string stamped(const std::string& slot, std::string_view date) {
+  return slot.substr(0, 58) + std::string(date);
+}
+
 std::string directoryFile(const std::vector<std::string>& slots) {
   std::string out;
   for (const std::string& slot : slots) out += slot;

@@ -48,6 +48,8 @@ std::string emptyPresetsFile();
 // A 68-byte directory slot: number field, name and last-entry field, each filled out
 // with blanks.
 std::string slotBytes(int n, std::string_view name, std::string_view lastEntry);
+// The slot with the date as its last entry, as a record added to its log stamps it.
+std::string stamped(const std::string& slot, std::string_view date);
 // A directory file holding the given slots from slot 1 on, padded with zeros to a
 // multiple of 128 as the program writes it.
 std::string directoryFile(const std::vector<std::string>& slots);
