@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Start-up and the ways out on the real binary: the notice, a missing presets file
 # reported under it, the main screen, a selection, the no-log message, the error
-# screen, and Q; the shell's terminal usable after each end.
+# screen, Ctrl+C in an entry, and Q; the shell's terminal usable after each end.
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 
 work="$(mktemp -d)"
@@ -47,6 +47,19 @@ wait_for "status=1"
   fail "row 1 of the error screen"
 [[ "$(row 3)" == "Bad record number in readSlot" ]] || fail "row 3 of the error screen"
 [[ "$(row 5)" == "status=1" ]] || fail "the shell does not go on under the report"
+expect_modes
+
+# Ctrl+C in an entry abandons the program: *Break* under the entry, status 3.
+run
+wait_for "press any key ..."
+send Enter
+wait_for "Press letter from list below for desired function ..."
+send m
+wait_for "Enter the log number you wish to review or alter -->"
+send_text "12"
+send C-c
+wait_for "status=3"
+capture | grep -qx "\*Break\* in promptLogNumber" || fail "no *Break* report"
 expect_modes
 
 # A log: M and its number open the view; X returns; Q clears the screen and ends with 0.

@@ -111,6 +111,19 @@ TEST_F(MainScreenTest, QuitClearsTheScreenAndClosesTheFiles) {
   EXPECT_EQ(again.run(), exitQuit);
 }
 
+TEST_F(MainScreenTest, CtrlCInAnEntryAbandonsTheProgram) {
+  app.terminal.type(passNotice).type("M12").press(keys::ctrlBreak);
+  EXPECT_EQ(app.run(), exitBreak);
+  // A line end after the entry's row 22, the report on row 23, a line end to row 24 and
+  // a further one there, which scrolls rows 1 to 24 up by one.
+  EXPECT_EQ(app.text(22, 1, 26), "*Break* in promptLogNumber") << app.snapshot();
+  EXPECT_EQ(app.text(21, 5, 55), "Enter the log number you wish to review or alter --> 12");
+  EXPECT_EQ(app.screen().cursorRow(), 24);
+  EXPECT_EQ(app.screen().cursorShape(), CursorShape::hidden);
+  EXPECT_FALSE(app.session.directory.isOpen());
+  EXPECT_EQ(folder.read("TANLIST.DAT"), "");
+}
+
 // ---- the log-number prompt
 
 class LogSelectionTest : public MainScreenTest {
