@@ -2,8 +2,6 @@
 // waits for a key (target: under 10 ms for a 3 second wait), the bytes one typed
 // character costs (under 32) and what a full redraw of a framed screen costs.
 #include <benchmark/benchmark.h>
-#include <fcntl.h>
-#include <pty.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -16,41 +14,16 @@
 #include <thread>
 
 #include "platform/tty/TtyTerminal.h"
+#include "support/PtyRig.h"
 
 namespace {
 
 using namespace tanvel;
 
-class Rig {
- public:
-  Rig() {
-    ::setenv("TERM", "xterm-256color", 1);
-    winsize size{25, 80, 0, 0};
-    if (::openpty(&master_, &slave_, nullptr, nullptr, &size) != 0) std::abort();
-    int out[2];
-    if (::pipe2(out, O_CLOEXEC) != 0) std::abort();
-    read_ = out[0];
-    write_ = out[1];
-    ::fcntl(read_, F_SETFL, O_NONBLOCK);
-    ::fcntl(write_, F_SETPIPE_SZ, 1 << 20);
-    terminal = std::make_unique<TtyTerminal>(slave_, write_);
-  }
-  ~Rig() {
-    terminal.reset();
-    for (int fd : {master_, slave_, read_, write_}) ::close(fd);
-  }
-  std::size_t drain() const {
-    std::size_t total = 0;
-    char chunk[65536];
-    for (ssize_t n; (n = ::read(read_, chunk, sizeof chunk)) > 0;) total += n;
-    return total;
-  }
-  int master() const { return master_; }
-
-  std::unique_ptr<TtyTerminal> terminal;
-
- private:
-  int master_ = -1, slave_ = -1, read_ = -1, write_ = -1;
+// Every benchmark draws on the same terminal type.
+struct Rig : test::PtyRig {
+  Rig() : PtyRig("xterm-256color") {}
+  std::size_t drain() { return output().size(); }
 };
 
 // A log view: a double frame, a title bar, rows of records, an entry line at the bottom.
@@ -78,7 +51,7 @@ ScreenBuffer framedScreen() {
 
 void IdleWaitForAKey(benchmark::State& state) {
   Rig rig;
-  rig.terminal->present(framedScreen());
+  rig.terminal().present(framedScreen());
   for (auto _ : state) {
     std::thread typist([&] {
       std::this_thread::sleep_for(std::chrono::seconds(3));
@@ -86,7 +59,7 @@ void IdleWaitForAKey(benchmark::State& state) {
     });
     rusage before{}, after{};
     ::getrusage(RUSAGE_SELF, &before);
-    benchmark::DoNotOptimize(rig.terminal->readKey(true));
+    benchmark::DoNotOptimize(rig.terminal().readKey(true));
     ::getrusage(RUSAGE_SELF, &after);
     typist.join();
     auto micros = [](const rusage& u) {
@@ -101,7 +74,7 @@ BENCHMARK(IdleWaitForAKey)->Iterations(1)->Unit(benchmark::kMillisecond);
 void OneCharacterTyped(benchmark::State& state) {
   Rig rig;
   ScreenBuffer screen = framedScreen();
-  rig.terminal->present(screen);
+  rig.terminal().present(screen);
   rig.drain();
   std::size_t total = 0, largest = 0, keys = 0;
   char next = 'A';
@@ -110,13 +83,13 @@ void OneCharacterTyped(benchmark::State& state) {
       state.PauseTiming();
       for (int c = 20; c < 50; ++c) screen.cell(24, c) = Cell{' ', 0x70};
       screen.setCursor(24, 20);
-      rig.terminal->present(screen);
+      rig.terminal().present(screen);
       rig.drain();
       state.ResumeTiming();
     }
     screen.put(static_cast<std::uint8_t>(next), 0x70);
     next = next == 'Z' ? 'A' : static_cast<char>(next + 1);
-    rig.terminal->present(screen);
+    rig.terminal().present(screen);
     const std::size_t bytes = rig.drain();
     total += bytes;
     largest = std::max(largest, bytes);
@@ -132,23 +105,23 @@ BENCHMARK(OneCharacterTyped);
 void OneCharacterAfterAStatusChange(benchmark::State& state) {
   Rig rig;
   ScreenBuffer screen = framedScreen();
-  rig.terminal->present(screen);
+  rig.terminal().present(screen);
   rig.drain();
   std::size_t total = 0, largest = 0, keys = 0;
   for (auto _ : state) {
     state.PauseTiming();
     screen.cell(25, 70) = Cell{static_cast<std::uint8_t>('0' + keys % 10), 0x4E};
-    rig.terminal->present(screen);
+    rig.terminal().present(screen);
     rig.drain();
     if (screen.cursorColumn() >= 49) {
       for (int c = 20; c < 50; ++c) screen.cell(24, c) = Cell{' ', 0x70};
       screen.setCursor(24, 20);
-      rig.terminal->present(screen);
+      rig.terminal().present(screen);
       rig.drain();
     }
     state.ResumeTiming();
     screen.put('X', 0x70);
-    rig.terminal->present(screen);
+    rig.terminal().present(screen);
     const std::size_t bytes = rig.drain();
     total += bytes;
     largest = std::max(largest, bytes);
@@ -162,12 +135,12 @@ BENCHMARK(OneCharacterAfterAStatusChange);
 void FullRedrawOfAFramedScreen(benchmark::State& state) {
   Rig rig;
   const ScreenBuffer screen = framedScreen();
-  rig.terminal->present(screen);
+  rig.terminal().present(screen);
   rig.drain();
   std::size_t bytes = 0;
   for (auto _ : state) {
     ::raise(SIGWINCH);  // a resize: everything again, after a clear
-    rig.terminal->present(screen);
+    rig.terminal().present(screen);
     bytes = rig.drain();
   }
   state.counters["bytes"] = static_cast<double>(bytes);

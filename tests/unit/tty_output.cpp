@@ -1,9 +1,7 @@
 // The bytes the real terminal backend writes, replayed into a small model of a
 // terminal that understands exactly what the backend may send, and compared with the
 // screen model they are meant to show.
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <pty.h>
 #include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
@@ -17,6 +15,7 @@
 
 #include "platform/Cp437.h"
 #include "platform/tty/TtyTerminal.h"
+#include "support/PtyRig.h"
 
 namespace tanvel {
 namespace {
@@ -246,43 +245,7 @@ Shown expected(Cell cell, Colours colours) {
   return s;
 }
 
-// A TtyTerminal on a fresh pseudo-terminal, its output going to a pipe the test reads.
-class Rig {
- public:
-  explicit Rig(const char* term, int rows = 25, int columns = 80) {
-    ::setenv("TERM", term, 1);
-    winsize size{static_cast<unsigned short>(rows), static_cast<unsigned short>(columns), 0, 0};
-    if (::openpty(&master_, &slave_, nullptr, nullptr, &size) != 0) throw std::runtime_error("pty");
-    int out[2];
-    if (::pipe2(out, O_CLOEXEC) != 0) throw std::runtime_error("pipe");
-    read_ = out[0];
-    write_ = out[1];
-    ::fcntl(read_, F_SETFL, O_NONBLOCK);
-    // Room for the largest redraw, so present() never waits for the test to read.
-    ::fcntl(write_, F_SETPIPE_SZ, 1 << 20);
-    terminal_ = std::make_unique<TtyTerminal>(slave_, write_);
-  }
-  ~Rig() {
-    terminal_.reset();
-    for (int fd : {master_, slave_, read_, write_}) ::close(fd);
-  }
-
-  TtyTerminal& terminal() { return *terminal_; }
-  int master() const { return master_; }
-  int slave() const { return slave_; }
-
-  // Everything written since the last call.
-  std::string output() {
-    std::string all;
-    char chunk[65536];
-    for (ssize_t n; (n = ::read(read_, chunk, sizeof chunk)) > 0;) all.append(chunk, n);
-    return all;
-  }
-
- private:
-  int master_ = -1, slave_ = -1, read_ = -1, write_ = -1;
-  std::unique_ptr<TtyTerminal> terminal_;
-};
+using Rig = test::PtyRig;
 
 struct Check {
   Colours colours = Colours::many;
