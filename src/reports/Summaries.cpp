@@ -8,26 +8,8 @@ namespace tanvel {
 namespace {
 
 // The year of a record: its date's last two characters read as a number, so a date
-// typed short ("1-15-85 ") gives 5 or 0 and a never-written record gives 0. Neighbouring
-// records mostly share a year, so the last reading is kept.
-class RecordYears {
- public:
-  float of(const LogRecord& record) {
-    std::string_view text = record.date().substr(6, 2);
-    if (!read_ || text != std::string_view(last_, 2)) {
-      last_[0] = text[0];
-      last_[1] = text[1];
-      year_ = numberValue(text);
-      read_ = true;
-    }
-    return year_;
-  }
-
- private:
-  char last_[2] = {};
-  float year_ = 0;
-  bool read_ = false;
-};
+// typed short ("1-15-85 ") gives 5 or 0 and a never-written record gives 0.
+float recordYear(const LogRecord& record) { return numberValue(record.date().substr(6, 2)); }
 
 void reverseTitle(Console& console, int row, int column, const std::string& title) {
   console.moveCursor(row, column);
@@ -85,11 +67,10 @@ Screen runYearCost(Session& session) {
   // log (a date beginning with a zero byte) ends the scan.
   float total = 0;
   LogScanner scanner(session.records);
-  RecordYears years;
   for (;;) {
     const LogRecord& record = scanner.next();
     if (record.date()[0] == '\0') break;
-    if (years.of(record) == year) total = saturated(total + record.cost());
+    if (recordYear(record) == year) total = saturated(total + record.cost());
   }
 
   console.moveCursor(10, 25);
@@ -126,10 +107,9 @@ Screen runYearMileage(Session& session) {
   bool noRecords = false;
   float previousMileage = 0;  // record n - 1; test 4 never fires at record 1
   LogScanner scanner(session.records);
-  RecordYears years;
   for (;;) {
     const LogRecord& record = scanner.next();
-    float recordYearValue = years.of(record);
+    float recordYearValue = recordYear(record);
     if (year < recordYearValue && firstMileage == 0) {
       noRecords = true;
       break;
