@@ -128,8 +128,9 @@ void replaceFile(std::string_view name, std::string_view contents, const char* w
   int fd = sys::calls().open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
   if (fd < 0) throwSystemFailure(where);
   if (existed) ::fchmod(fd, old.st_mode & 07777);
+  // Any failure takes the new file away again; the old one was never touched.
   auto fail = [&](int error) {
-    sys::calls().close(fd);
+    if (fd >= 0) sys::calls().close(fd);
     sys::calls().unlink(temporary.c_str());
     throw Failure{failureCodeForErrno(error), where};
   };
@@ -140,16 +141,10 @@ void replaceFile(std::string_view name, std::string_view contents, const char* w
     done += static_cast<std::size_t>(n);
   }
   if (sys::calls().fsync(fd) != 0) fail(errno);
-  if (sys::calls().close(fd) != 0) {
-    int error = errno;
-    sys::calls().unlink(temporary.c_str());
-    throw Failure{failureCodeForErrno(error), where};
-  }
-  if (sys::calls().rename(temporary.c_str(), path.c_str()) != 0) {
-    int error = errno;
-    sys::calls().unlink(temporary.c_str());
-    throw Failure{failureCodeForErrno(error), where};
-  }
+  int closed = sys::calls().close(fd);
+  fd = -1;
+  if (closed != 0) fail(errno);
+  if (sys::calls().rename(temporary.c_str(), path.c_str()) != 0) fail(errno);
 }
 
 BlockFile::~BlockFile() { close(); }
