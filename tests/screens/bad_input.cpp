@@ -51,37 +51,6 @@ void emptyFolder(const TempFolder& folder) {
   for (const std::string& name : folder.names()) std::remove(name.c_str());
 }
 
-// Slot n or record k of a file as read: zero bytes past its end.
-std::string slotOf(const std::string& file, int n) {
-  std::size_t at = static_cast<std::size_t>(n - 1) * 68;
-  std::string slot = at < file.size() ? file.substr(at, 68) : "";
-  slot.resize(68, '\0');
-  return slot;
-}
-
-LogRecord recordOf(const std::string& file, int k) {
-  LogRecord record;
-  std::size_t at = static_cast<std::size_t>(k - 1) * 128;
-  for (std::size_t i = 0; i < 128; ++i)
-    record.bytes[i] = at + i < file.size() ? file[at + i] : '\0';
-  return record;
-}
-
-// The file after `bytes` were written at `offset`: zero bytes fill any gap.
-std::string written(std::string file, std::size_t offset, std::string_view bytes) {
-  if (file.size() < offset + bytes.size()) file.resize(offset + bytes.size(), '\0');
-  file.replace(offset, bytes.size(), bytes);
-  return file;
-}
-
-// The directory after slot n was written: the 128-byte blocks that hold it are read
-// (zero past the end) and written back whole.
-std::string withSlot(const std::string& file, int n, std::string_view slot) {
-  std::size_t offset = static_cast<std::size_t>(n - 1) * 68;
-  std::size_t end = (offset + 68 + 127) / 128 * 128;
-  return written(file.size() < end ? file + zeros(end - file.size()) : file, offset, slot);
-}
-
 // The code the error screen shows, or 0 when it is not up.
 int errorCode(const AppRun& app) {
   const std::string head = "The following error ( #";
@@ -90,23 +59,7 @@ int errorCode(const AppRun& app) {
   return std::atoi(row.c_str() + head.size());
 }
 
-std::string cellsOf(const AppRun& app, int row, int column, std::size_t count) {
-  std::string out;
-  for (std::size_t i = 0; i < count; ++i) {
-    out += static_cast<char>(app.screen().cell(row, column + static_cast<int>(i)).ch);
-  }
-  return out;
-}
-
 bool blankOrZero(char c) { return c == ' ' || c == '\0'; }
-
-bool noLogMessageShown(const AppRun& app) {
-  for (const ScreenBuffer& screen : app.terminal.pauseScreens) {
-    std::string row = screen.rowText(23);
-    if (row.substr(9, 45) == "--> NO LOG FOR THAT LOG NUMBER ! Try again...") return true;
-  }
-  return false;
-}
 
 const std::string mainCommandRow23 = "      M = Main progrgam" + blanks(5) + "   A = Add new log" +
                                      blanks(10) + "I = Initialize logs" + blanks(5);

@@ -122,6 +122,47 @@ void openLogFiles(Session& session, int n) {
   session.records.open(session.directory.currentEntry.number());
 }
 
+std::string slotOf(const std::string& file, int n) {
+  std::size_t at = static_cast<std::size_t>(n - 1) * 68;
+  std::string slot = at < file.size() ? file.substr(at, 68) : "";
+  slot.resize(68, '\0');
+  return slot;
+}
+
+LogRecord recordOf(const std::string& file, int k) {
+  LogRecord record;
+  std::size_t at = static_cast<std::size_t>(k - 1) * 128;
+  for (std::size_t i = 0; i < 128; ++i) record.bytes[i] = at + i < file.size() ? file[at + i] : '\0';
+  return record;
+}
+
+std::string written(std::string file, std::size_t offset, std::string_view bytes) {
+  if (file.size() < offset + bytes.size()) file.resize(offset + bytes.size(), '\0');
+  file.replace(offset, bytes.size(), bytes);
+  return file;
+}
+
+std::string withSlot(const std::string& file, int n, std::string_view slot) {
+  std::size_t offset = static_cast<std::size_t>(n - 1) * 68;
+  std::size_t end = (offset + 68 + 127) / 128 * 128;
+  return written(file.size() < end ? file + std::string(end - file.size(), '\0') : file, offset, slot);
+}
+
+std::string cellsOf(const AppRun& app, int row, int column, std::size_t count) {
+  std::string out;
+  for (std::size_t i = 0; i < count; ++i) {
+    out += static_cast<char>(app.screen().cell(row, column + static_cast<int>(i)).ch);
+  }
+  return out;
+}
+
+bool noLogMessageShown(const AppRun& app) {
+  for (const ScreenBuffer& screen : app.terminal.pauseScreens) {
+    if (screen.rowText(23).substr(9, 45) == "--> NO LOG FOR THAT LOG NUMBER ! Try again...") return true;
+  }
+  return false;
+}
+
 int AppRun::run() {
   try {
     status = runProgram(session);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/App.h"
+#include "records/LogRecord.h"
 #include "support/ScriptedTerminal.h"
 
 namespace tanvel::test {
@@ -39,6 +40,15 @@ std::string padded(std::string_view text, int width);
 // Every file of a folder by name, with its bytes.
 using Files = std::map<std::string, std::string>;
 Files filesIn(const std::string& folder);
+
+// Slot n and record k of a file's bytes as the program reads them: zero bytes past the end.
+std::string slotOf(const std::string& file, int n);
+LogRecord recordOf(const std::string& file, int k);
+// The file after `bytes` were written at `offset`: zero bytes fill any gap.
+std::string written(std::string file, std::size_t offset, std::string_view bytes);
+// The directory after slot n was written: the 128-byte blocks that hold it are read
+// (zero past the end) and written back whole.
+std::string withSlot(const std::string& file, int n, std::string_view slot);
 
 // The presets file of ten entries, each between double quotes with CR LF.
 std::string presetsFile(const std::array<std::string, 10>& entries);
@@ -102,6 +112,11 @@ struct AppRun {
   // normal marked under their rows; for readable failure messages.
   std::string snapshot() const;
 };
+
+// The bytes of `count` cells from a row and column on, as the model holds them.
+std::string cellsOf(const AppRun& app, int row, int column, std::size_t count);
+// Whether one of the pauses showed the no-log message of the log-number prompt.
+bool noLogMessageShown(const AppRun& app);
 
 // The keys that pass the start-up notice and reach the main screen.
 inline constexpr std::string_view passNotice = " ";
