@@ -83,11 +83,8 @@ std::string resolveName(std::string_view name) {
 
 std::vector<std::string> namesMatching(std::string_view pattern) { return scan(pattern); }
 
-void deleteFile(std::string_view name, const char* where) {
-  std::vector<std::string> names = scan(name);
-  if (names.empty()) throw Failure{53, where};
-  unlinkFile(resolveName(name), where);
-}
+// A name that is not there fails as ENOENT, that is 53.
+void deleteFile(std::string_view name, const char* where) { unlinkFile(resolveName(name), where); }
 
 void deleteMatching(std::string_view pattern, const char* where) {
   std::vector<std::string> names = scan(pattern);
