@@ -49,8 +49,7 @@ struct Fixture {
     folder.write("TANLIST.DAT", tanvel::test::directoryFile({tanvel::test::slotBytes(1, "Blue van", "new log")}));
     folder.write("TNVL1.DAT", logFile());
     app.session.directory.open();
-    app.session.directory.readSlot(1);
-    app.session.records.open(app.session.directory.currentEntry.number());
+    tanvel::test::openLogFiles(app.session);
     for (int k = 1; k <= 10; ++k) {
       app.session.presets.entry(k) = presets[static_cast<std::size_t>(k - 1)];
       app.console.bindKey(k, presets[static_cast<std::size_t>(k - 1)]);

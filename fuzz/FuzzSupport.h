@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-#include "records/LogRecord.h"
+#include "data/LogRecord.h"
 #include "support/Harness.h"
 
 namespace tanvel::fuzz {

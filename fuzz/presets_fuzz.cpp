@@ -6,7 +6,7 @@
 #include <array>
 
 #include "FuzzSupport.h"
-#include "presets/PresetsFile.h"
+#include "data/PresetsFile.h"
 
 using namespace tanvel;
 using namespace tanvel::fuzz;

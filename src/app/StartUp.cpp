@@ -1,5 +1,6 @@
 #include "app/App.h"
-#include "presets/PresetsFile.h"
+#include "data/PresetsFile.h"
+#include "reports/ReportScreens.h"
 
 namespace tanvel {
 namespace {
@@ -18,16 +19,6 @@ constexpr const char* notice[] = {
     "                               press any key ...",
 };
 
-constexpr const char* menuNames[] = {
-    "Return to main program",
-    "Test for services due",
-    "Calculate total cost for vehicle",
-    "Calculate cost for a specific calendar year",
-    "Sum of milage for any calendar year",
-    "Print log",
-    "Change 'tested service ' function keys",
-};
-
 }  // namespace
 
 Screen startUp(Session& session) {
@@ -38,9 +29,9 @@ Screen startUp(Session& session) {
     console.writeText(line);
     console.endLine();
   }
-  session.waitKey();
+  session.console.waitKey();
   for (std::size_t i = 0; i < session.state.menuItems.size(); ++i) {
-    session.state.menuItems[i] = menuNames[i];
+    session.state.menuItems[i] = utilities[i].name;
   }
   loadPresets(console, session.presets);
   session.state.reopenFlag = 0;

@@ -5,12 +5,6 @@
 namespace tanvel {
 namespace {
 
-constexpr std::size_t maxLine = 255;
-
-std::string repeat(std::uint8_t ch, int n) {
-  return std::string(static_cast<std::size_t>(n), static_cast<char>(ch));
-}
-
 bool isExtended(const std::string& key) { return key.size() == 2 && key[0] == '\0'; }
 
 }  // namespace
@@ -141,9 +135,20 @@ void Console::writeFormatted(std::string_view mask, std::string_view text) {
   writeGlyphs(formatTextMask(mask, text));
 }
 
+void Console::writeReversed(std::string_view text) {
+  setColour(0, 7);
+  writeText(text);
+  setColour(7, 0);
+}
+
+void Console::drawTitleRule() {
+  moveCursor(3, 1);
+  writeText("\xCC" + repeated('\xCD', 78) + "\xB9");
+}
+
 void Console::drawFrame() {
   moveCursor(1, 1);
-  writeText("\xC9" + repeat(205, 78) + "\xBB");
+  writeText("\xC9" + repeated('\xCD', 78) + "\xBB");
   endLine();
   for (int r = 2; r <= 20; ++r) {
     moveCursor(r, 1);
@@ -156,13 +161,13 @@ void Console::drawFrame() {
     endLine();
   }
   moveCursor(21, 1);
-  writeText("\xC8" + repeat(205, 78) + "\xBC");
+  writeText("\xC8" + repeated('\xCD', 78) + "\xBC");
   endLine();
 }
 
 void Console::drawTitleBox() {
   moveCursor(1, 1);
-  writeText("\xC9" + repeat(205, 78) + "\xBB");
+  writeText("\xC9" + repeated('\xCD', 78) + "\xBB");
   endLine();
   moveCursor(2, 1);
   writeText("\xBA");
@@ -171,7 +176,7 @@ void Console::drawTitleBox() {
   writeText("\xBA");
   endLine();
   moveCursor(3, 1);
-  writeText("\xC8" + repeat(205, 78) + "\xBC");
+  writeText("\xC8" + repeated('\xCD', 78) + "\xBC");
   endLine();
 }
 
@@ -266,8 +271,8 @@ std::string Console::readLine() {
   };
   auto refuse = [&] { terminal_.sound(Sound::refusal); };
   auto type = [&](const std::string& chars) {
-    if (insert ? line.size() + chars.size() > maxLine
-               : std::max(line.size(), pos + chars.size()) > maxLine) {
+    if (insert ? line.size() + chars.size() > longestText
+               : std::max(line.size(), pos + chars.size()) > longestText) {
       refuse();
       return;
     }

@@ -53,8 +53,12 @@ class Console {
   void endLine();
   void writeFormatted(std::string_view mask, float value);
   void writeFormatted(std::string_view mask, std::string_view text);
+  // The text in reverse video (0 on 7), then the normal colours (7 on 0) again.
+  void writeReversed(std::string_view text);
   void drawFrame();
   void drawTitleBox();
+  // The double rule under a frame's title row: ╠, 78 of ═, ╣ (row 3 of the menus).
+  void drawTitleRule();
 
   // --- function keys
   void showKeyLine(bool shown);

@@ -41,4 +41,11 @@ std::optional<std::string> readTextItem(std::string_view line);
 // The largest magnitude a single-precision number of this system holds, (2 - 2^-23) * 2^126.
 inline constexpr float largestSingle = 1.70141173e38f;
 
+// The longest text the system holds: a typed line, a preset read from its file.
+inline constexpr std::size_t longestText = 255;
+
+// n copies of one character (none for n below 1): the rules, underlines and blank runs
+// of the screens and the printed log.
+inline std::string repeated(char ch, int n) { return std::string(n > 0 ? static_cast<std::size_t>(n) : 0, ch); }
+
 }  // namespace tanvel

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/Session.h"
+#include "session/Session.h"
 
 namespace tanvel {
 
@@ -11,8 +11,6 @@ Screen promptLogNumber(Session& session);
 Screen askLogNumber(Session& session);
 // Reads the selected log's slot and enters the log view, or shows the no-log message.
 Screen enterSelectedLog(Session& session);
-// Writes today's date into the selected log's last-entry field; nothing else changes.
-void stampLastEntry(Session& session);
 
 // Log maintenance, started from the main screen and ending in it.
 Screen addLogs(Session& session);

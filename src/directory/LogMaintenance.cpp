@@ -3,7 +3,6 @@
 #include "console/Failure.h"
 #include "console/Format.h"
 #include "directory/DirectoryScreens.h"
-#include "platform/Files.h"
 
 namespace tanvel {
 namespace {
@@ -12,25 +11,6 @@ namespace {
 // name with another log.
 constexpr int lastAddressableSlot = 999;
 
-bool blankOrZero(char c) { return c == ' ' || c == '\0'; }
-
-// A slot whose name merely begins with a blank may still hold a log ("new log" or a
-// date in its last-entry field); only a slot with neither is free to be written over.
-bool freeForNewLog(const DirectoryEntry& entry) {
-  return blankOrZero(entry.name()[0]) && blankOrZero(entry.lastEntry()[0]);
-}
-
-std::string recordFileOf(int n) { return "TNVL" + std::to_string(n) + ".DAT"; }
-
-// A record file that is not there is as good as deleted.
-void deleteIfPresent(const std::string& name, const char* where) {
-  try {
-    deleteFile(name, where);
-  } catch (const Failure& f) {
-    if (f.code != 53) throw;
-  }
-}
-
 }  // namespace
 
 Screen addLogs(Session& session) {
@@ -38,10 +18,11 @@ Screen addLogs(Session& session) {
   DirectoryFile& directory = session.directory;
   int n = 0;
   for (;;) {
+    DirectoryEntry entry;
     do {
       if (n == lastAddressableSlot) throw Failure{67, "addLogs"};
-      directory.readSlot(++n);
-    } while (!freeForNewLog(directory.currentEntry));
+      entry = directory.readSlot(++n);
+    } while (!entry.freeForNewLog());
 
     console.clearScreen();
     console.drawTitleBox();
@@ -56,11 +37,10 @@ Screen addLogs(Session& session) {
     console.moveCursor(7, 15);
     std::string name = console.enterLine("");
 
-    DirectoryEntry& entry = directory.currentEntry;
     entry.setNumber(n);
     entry.setName(name);
     entry.setLastEntry("new log  ");
-    directory.writeSlot(n);
+    directory.writeSlot(n, entry);
 
     console.moveCursor(12, 10);
     console.writeText("Do you wish to make another log (press Y or N)");
@@ -83,7 +63,7 @@ Screen initializeLogs(Session& session) {
   console.moveCursor(14, 17);
   console.writeText("Press 'C ' to continue - 'R ' to return to menu");
   for (;;) {
-    std::string key = session.waitKey();
+    std::string key = console.waitKey();
     if (key == "C" || key == "c") return Screen::eraseDirectory;
     if (key == "R" || key == "r") {
       session.state.reopenFlag = 1;
@@ -101,20 +81,14 @@ Screen initializeLogs(Session& session) {
 Screen eraseDirectory(Session& session) {
   DirectoryFile& directory = session.directory;
   for (int n = 1; n <= 15; ++n) {
-    directory.currentEntry.setNumber(n);
-    directory.currentEntry.setName("");
-    directory.currentEntry.setLastEntry("");
-    directory.writeSlot(n);
+    DirectoryEntry blank;
+    blank.setNumber(n);
+    blank.setName("");
+    blank.setLastEntry("");
+    directory.writeSlot(n, blank);
   }
   session.closeAllFiles();
-  try {
-    deleteMatching("TNVL?.DAT", "eraseDirectory");
-  } catch (const Failure& f) {
-    if (f.code != 53) throw;
-  }
-  // The pattern reaches only logs 1 to 9; the records of the other blanked slots would
-  // otherwise come back under the next log added there.
-  for (int n = 10; n <= 15; ++n) deleteIfPresent(recordFileOf(n), "eraseDirectory");
+  removeListedRecordFiles("eraseDirectory");
   session.state.reopenFlag = 0;
   return Screen::mainScreen;
 }
@@ -135,7 +109,7 @@ Screen deleteLog(Session& session) {
   console.writeText(" will be erased ... (Y or N)");
   console.endLine();
 
-  std::string key = session.waitKey();
+  std::string key = console.waitKey();
   if (key != "Y" && key != "y") {
     session.state.reopenFlag = 1;
     return Screen::mainScreen;
@@ -148,14 +122,14 @@ Screen deleteLog(Session& session) {
   console.moveCursor(22, 5);
   console.writeText("Deleting log entry ...");
   int n = wholeNumber(d);
-  directory.readSlot(n);
-  directory.currentEntry.setName("");
-  directory.currentEntry.setLastEntry("");
-  directory.writeSlot(n);
+  DirectoryEntry entry = directory.readSlot(n);
+  entry.setName("");
+  entry.setLastEntry("");
+  directory.writeSlot(n, entry);
   console.shortPause();
   console.moveCursor(23, 5);
   console.writeText("Erasing log data file ...");
-  deleteIfPresent(recordFileOf(n), "deleteLog");
+  removeRecordFile(n, "deleteLog");
   session.state.reopenFlag = 1;
   return Screen::mainScreen;
 }

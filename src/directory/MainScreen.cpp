@@ -3,12 +3,7 @@
 namespace tanvel {
 namespace {
 
-std::string bars(int n) { return std::string(static_cast<std::size_t>(n), '\x16'); }
-
-bool holdsNoLog(const DirectoryEntry& entry) {
-  char first = entry.lastEntry()[0];
-  return first == ' ' || first == '\0';
-}
+std::string bars(int n) { return repeated('\x16', n); }
 
 }  // namespace
 
@@ -18,14 +13,11 @@ Screen showMainScreen(Session& session) {
   console.clearScreen();
   session.errorScreenArmed = true;
   console.drawFrame();
-  console.moveCursor(3, 1);
-  console.writeText("\xCC" + std::string(78, '\xCD') + "\xB9");
+  console.drawTitleRule();
   console.moveCursor(2, 25);
-  console.setColour(0, 7);
-  console.writeText(" TANVEL - vehicle maintenance logs ");
-  console.setColour(7, 0);
+  console.writeReversed(" TANVEL - vehicle maintenance logs ");
   console.moveCursor(4, 2);
-  console.writeText("log #" + std::string(20, ' ') + "LOG NAME" + std::string(33, ' ') + "LAST ENTRY");
+  console.writeText("log #" + repeated(' ', 20) + "LOG NAME" + repeated(' ', 33) + "LAST ENTRY");
   console.moveCursor(5, 2);
   console.writeText(bars(5) + "   " + bars(55) + "   " + bars(10));
   console.moveCursor(22, 5);
@@ -43,18 +35,17 @@ Screen showMainScreen(Session& session) {
   if (session.state.reopenFlag != 1) session.directory.open();
   session.state.reopenFlag = 0;
   for (int n = 1; n <= 15; ++n) {
-    session.directory.readSlot(n);
-    const DirectoryEntry& entry = session.directory.currentEntry;
+    const DirectoryEntry entry = session.directory.readSlot(n);
     console.moveCursor(n + 5, 3);
     console.writeData(entry.number());
-    console.writeText(std::string(6, ' '));
+    console.writeText(repeated(' ', 6));
     console.writeData(entry.name());
     console.writeText(" ");
     console.writeData(entry.lastEntry());
   }
 
   for (;;) {
-    std::string key = session.waitKey();
+    std::string key = console.waitKey();
     if (key == "A" || key == "a") return Screen::addLogs;
     if (key == "M" || key == "m") return Screen::promptLogNumber;
     if (key == "I" || key == "i") return Screen::initializeLogs;
@@ -85,8 +76,8 @@ Screen askLogNumber(Session& session) {
 Screen enterSelectedLog(Session& session) {
   Console& console = session.console;
   int n = wholeNumber(session.state.selectedLogNumber);
-  session.directory.readSlot(n);
-  if (!holdsNoLog(session.directory.currentEntry)) return Screen::logView;
+  session.currentEntry = session.directory.readSlot(n);
+  if (!session.currentEntry.holdsNoLog()) return Screen::logView;
   console.moveCursor(23, 10);
   console.setColour(23, 0);
   console.writeText("-->");
@@ -97,13 +88,6 @@ Screen enterSelectedLog(Session& session) {
   console.moveCursor(23, 10);
   console.writeBlanks(60);
   return Screen::logNumberAgain;
-}
-
-void stampLastEntry(Session& session) {
-  int n = wholeNumber(session.state.selectedLogNumber);
-  session.directory.readSlot(n);
-  session.directory.currentEntry.setLastEntry(session.console.dateText());
-  session.directory.writeSlot(n);
 }
 
 }  // namespace tanvel

@@ -9,7 +9,7 @@
 #include <cerrno>
 
 #include "console/Failure.h"
-#include "platform/Cp437.h"
+#include "console/Cp437.h"
 #include "platform/Sys.h"
 
 extern char** environ;

@@ -2,14 +2,10 @@
 
 #include <string>
 
-#include "presets/PresetsFile.h"
+#include "data/PresetsFile.h"
 
 namespace tanvel {
 namespace {
-
-// The longest text the presets file gives back; a longer one would be read at the next
-// start as two items, moving every later preset to the next key and losing the last.
-constexpr std::size_t longestStoredText = 255;
 
 // Written over the previous list without clearing it, so a shorter new text leaves
 // the tail of the old one in place.
@@ -66,7 +62,9 @@ Screen runPresetsUtility(Session& session) {
     console.writeText("Enter new string for F");
     console.writeFormatted("##", v);
     std::string text = console.enterText("  ", false);
-    if (!text.empty()) text = ("~" + text).substr(0, longestStoredText);
+    // The presets file gives back no longer text; a longer one would be read at the next
+    // start as two items, moving every later preset to the next key and losing the last.
+    if (!text.empty()) text = ("~" + text).substr(0, longestText);
 
     int k = wholeNumber(v);
     console.bindKey(k, text);

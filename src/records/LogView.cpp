@@ -8,7 +8,7 @@ namespace {
 constexpr const char* dateMask = "\\      \\";
 constexpr const char* serviceMask = "\\                                             \\";
 
-std::string quotes(int n) { return std::string(static_cast<std::size_t>(n), '"'); }
+std::string quotes(int n) { return repeated('"', n); }
 
 // A record row; a value wider than its mask pushes the rest of the row along, and a row
 // that reaches column 80 runs on into the next screen row.
@@ -28,9 +28,7 @@ void writeRecordRow(Console& console, float number, const LogRecord& record) {
 void jumpToRecord(Session& session) {
   Console& console = session.console;
   console.moveCursor(22, 1);
-  console.setColour(0, 7);
-  console.writeText(" Enter record number to jump to --> ");
-  console.setColour(7, 0);
+  console.writeReversed(" Enter record number to jump to --> ");
   session.state.pagePosition = console.enterNumber(" ", false);
   session.state.pagePosition -= 1;
 }
@@ -52,7 +50,7 @@ Screen runLogView(Session& session) {
   console.clearScreen();
   console.drawTitleBox();
   console.moveCursor(2, 25);
-  console.writeData(session.directory.currentEntry.name());
+  console.writeData(session.currentEntry.name());
   console.endLine();
   console.moveCursor(4, 1);
   console.writeText("Rec#    Date    Milage     Service" + std::string(42, ' ') + "Cost");
@@ -62,7 +60,7 @@ Screen runLogView(Session& session) {
   // Back from the utilities the file is still open, and the free-record search of this
   // visit goes on where it was.
   if (state.reopenFlag != 1) {
-    session.records.open(session.directory.currentEntry.number());
+    session.records.open(session.currentEntry.number());
     state.freeRecordCursor = 0;
   }
   state.pagePosition = 0;
@@ -90,7 +88,7 @@ Screen showLogPage(Session& session) {
   console.writeText("J= jump to record   U= utilities   X= exit to car list   Q= quit program");
 
   for (;;) {
-    std::string key = session.waitKey();
+    std::string key = session.console.waitKey();
     if (key == "A" || key == "a") return Screen::addRecord;
     if (key == "E" || key == "e") return Screen::editRecords;
     if (key == "N" || key == "n") return Screen::logPage;

@@ -1,7 +1,6 @@
 #include <array>
 #include <string>
 
-#include "directory/DirectoryScreens.h"
 #include "records/RecordScreens.h"
 
 namespace tanvel {
@@ -39,7 +38,7 @@ int chooseField(Session& session) {
   int index = 3;
   index += 1;
   for (;;) {
-    std::string key = session.waitKey();
+    std::string key = session.console.waitKey();
     if (key == "S" || key == "s") return index;
     if (key != " ") continue;
     int next = index == 4 ? 1 : index + 1;
@@ -48,6 +47,12 @@ int chooseField(Session& session) {
     if (index == 4) index = 0;
     index += 1;
   }
+}
+
+// Today's date into the selected log's last-entry field; nothing else of the slot changes.
+void stampLastEntry(Session& session) {
+  session.directory.stampLastEntry(wholeNumber(session.state.selectedLogNumber),
+                                   session.console.dateText());
 }
 
 // One pass of the edit: one field of record n. Returns n.

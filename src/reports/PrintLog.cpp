@@ -5,7 +5,7 @@
 namespace tanvel {
 namespace {
 
-std::string marks(int n) { return std::string(static_cast<std::size_t>(n), '"'); }
+std::string marks(int n) { return repeated('"', n); }
 
 void printHeadings(Console& console, const DirectoryEntry& entry) {
   console.printerText("VEHICLE MAINTANENCE LOG");
@@ -49,22 +49,18 @@ Screen runPrintLog(Session& session) {
   Console& console = session.console;
   console.clearScreen();
   console.moveCursor(1, 30);
-  console.setColour(0, 7);
-  console.writeText(" Print log utility ");
-  console.setColour(7, 0);
+  console.writeReversed(" Print log utility ");
   console.moveCursor(3, 5);
   console.writeText("Log to be printed is for - ");
   console.moveCursor(4, 10);
-  console.writeData(session.directory.currentEntry.name());
+  console.writeData(session.currentEntry.name());
   console.moveCursor(6, 15);
   console.writeText("Make sure printer is set and press any key ...");
-  session.waitKey();
+  session.console.waitKey();
 
-  printHeadings(console, session.directory.currentEntry);
+  printHeadings(console, session.currentEntry);
   console.moveCursor(12, 22);
-  console.setColour(0, 7);
-  console.writeText(" Press space bar to end printing ");
-  console.setColour(7, 0);
+  console.writeReversed(" Press space bar to end printing ");
 
   // Keys are tested between lines only, so a stop never cuts a line short.
   for (float counter = 1;; ++counter) {

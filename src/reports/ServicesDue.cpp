@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "reports/LogScanner.h"
+#include "data/LogScanner.h"
 #include "reports/ReportScreens.h"
 #include "reports/Saturated.h"
 
@@ -101,7 +101,7 @@ Screen runServicesDueTest(Session& session) {
 
   console.moveCursor(23, 7);
   console.writeText("Press any key to return to the utilities menu ...");
-  session.waitKey();
+  session.console.waitKey();
   return Screen::utilitiesMenu;
 }
 

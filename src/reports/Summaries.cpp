@@ -1,6 +1,6 @@
 #include <string>
 
-#include "reports/LogScanner.h"
+#include "data/LogScanner.h"
 #include "reports/ReportScreens.h"
 #include "reports/Saturated.h"
 
@@ -10,13 +10,6 @@ namespace {
 // The year of a record: its date's last two characters read as a number, so a date
 // typed short ("1-15-85 ") gives 5 or 0 and a never-written record gives 0.
 float recordYear(const LogRecord& record) { return numberValue(record.date().substr(6, 2)); }
-
-void reverseTitle(Console& console, int row, int column, const std::string& title) {
-  console.moveCursor(row, column);
-  console.setColour(0, 7);
-  console.writeText(title);
-  console.setColour(7, 0);
-}
 
 // The year prompt's arrow and entry, on the row the cursor stands on; the entry begins
 // at column 41.
@@ -31,7 +24,8 @@ float enterYear(Console& console) {
 Screen runTotalCost(Session& session) {
   Console& console = session.console;
   console.clearScreen();
-  reverseTitle(console, 2, 10, " CALCULATING COST ");
+  console.moveCursor(2, 10);
+  console.writeReversed(" CALCULATING COST ");
 
   // A record with a mileage below 1 ends the sum, whatever follows it.
   float total = 0;
@@ -48,14 +42,15 @@ Screen runTotalCost(Session& session) {
   console.endLine();
   console.moveCursor(20, 20);
   console.writeText("Press any key to return to Utilities menu ...");
-  session.waitKey();
+  session.console.waitKey();
   return Screen::utilitiesMenu;
 }
 
 Screen runYearCost(Session& session) {
   Console& console = session.console;
   console.clearScreen();
-  reverseTitle(console, 1, 25, " COST FOR A SPECIFIC CALENDAR YEAR ");
+  console.moveCursor(1, 25);
+  console.writeReversed(" COST FOR A SPECIFIC CALENDAR YEAR ");
   console.moveCursor(5, 15);
   console.writeText("Enter the year that you wish to sum ...");
   console.moveCursor(7, 10);

@@ -6,13 +6,13 @@ namespace tanvel {
 
 Screen runUtilitiesMenu(Session& session) {
   Console& console = session.console;
+  constexpr int lastChoice = static_cast<int>(std::size(utilities)) - 1;
   console.clearScreen();
   console.drawFrame();
-  console.moveCursor(3, 1);
-  console.writeText("\xCC" + std::string(78, '\xCD') + "\xB9");
+  console.drawTitleRule();
   console.moveCursor(2, 30);
   console.writeText("UTILITIES MENU");
-  for (int n = 0; n <= 6; ++n) {
+  for (int n = 0; n <= lastChoice; ++n) {
     console.moveCursor(5 + n, 15);
     console.writeNumber(static_cast<float>(n));
     console.writeText(" - ");
@@ -24,18 +24,14 @@ Screen runUtilitiesMenu(Session& session) {
   do {
     console.moveCursor(22, 5);
     choice = console.enterNumber("Enter number for desired utility function --> ", false);
-  } while (choice > 6);
+  } while (choice > lastChoice);
 
-  if (choice == 0) {
-    session.state.reopenFlag = 1;
-    return Screen::enterSelectedLog;
+  // Back to the log: its record file is still open.
+  if (choice == 0) session.state.reopenFlag = 1;
+  for (int n = 0; n <= lastChoice; ++n) {
+    if (choice == static_cast<float>(n)) return utilities[n].screen;
   }
-  if (choice == 2) return Screen::totalCost;
-  if (choice == 3) return Screen::yearCost;
-  if (choice == 4) return Screen::yearMileage;
-  if (choice == 5) return Screen::printLog;
-  if (choice == 6) return Screen::presetsUtility;
-  // 1, and every number below 0 or with a fraction, runs the services-due test.
+  // Every number below 0 or with a fraction runs the services-due test, as 1 does.
   return Screen::servicesDue;
 }
 

@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "console/Format.h"
-#include "platform/Cp437.h"
-#include "records/LogRecord.h"
+#include "console/Cp437.h"
+#include "data/LogRecord.h"
 #include "support/Harness.h"
 
 namespace tanvel::test {

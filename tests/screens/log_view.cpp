@@ -162,7 +162,7 @@ TEST_F(LogViewTest, APageBeyondRecord32767EndsInTheErrorScreen) {
 
 TEST_F(LogViewTest, ExitClosesAllFilesAndTheMainScreenOpensTheDirectoryAgain) {
   app.session.directory.open();
-  app.session.directory.readSlot(1);
+  app.session.currentEntry = app.session.directory.readSlot(1);
   ASSERT_EQ(app.step(Screen::logView), Screen::logPage);
   app.terminal.type("x");
   EXPECT_EQ(app.step(Screen::logPage), Screen::mainScreen);
@@ -192,7 +192,7 @@ TEST_F(LogViewTest, QuitClearsTheScreenAndClosesTheFiles) {
 TEST_F(LogViewTest, BackFromTheUtilitiesShowsTheFirstPageWithTheFileStillOpen) {
   app.session.directory.open();
   app.session.state.selectedLogNumber = 1;
-  app.session.directory.readSlot(1);
+  app.session.currentEntry = app.session.directory.readSlot(1);
   app.step(Screen::logView);
   app.session.state.freeRecordCursor = 5;  // as additions in this visit leave it
   app.terminal.type("NNU0\r");

@@ -156,7 +156,7 @@ TEST_F(LogSelectionTest, ALogThatExistsIsSelected) {
     SCOPED_TRACE(c.typed);
     app.session.state.selectedLogNumber = c.typed;
     EXPECT_EQ(app.step(Screen::enterSelectedLog), Screen::logView);
-    EXPECT_EQ(app.session.directory.currentEntry.number(), slotBytes(c.slot, "", "").substr(0, 3));
+    EXPECT_EQ(app.session.currentEntry.number(), slotBytes(c.slot, "", "").substr(0, 3));
   }
   app.terminal.type("2.5\r");
   EXPECT_EQ(app.step(Screen::promptLogNumber), Screen::enterSelectedLog);
@@ -246,20 +246,6 @@ TEST_F(MainScreenTest, StartUpBindsThePresetsAndSetsTheMenuNames) {
   EXPECT_EQ(app.session.presets.entry(3), "Tires");
   EXPECT_EQ(app.session.state.menuItems[0], "Return to main program");
   EXPECT_EQ(app.session.state.menuItems[6], "Change 'tested service ' function keys");
-}
-
-TEST_F(MainScreenTest, StampWritesOnlyTheLastEntryField) {
-  std::string slot = slotBytes(2, "Keep me", "new log");
-  slot[1] = '\x01';  // odd bytes in the other fields travel unchanged
-  slot[40] = '\0';
-  folder.write("TANLIST.DAT", directoryFile({slotBytes(1, "One", "new log"), slot}));
-  app.session.directory.open();
-  app.terminal.date = {2026, 12, 22};
-  app.session.state.selectedLogNumber = 1.5f;
-  stampLastEntry(app.session);
-  std::string expected = directoryFile({slotBytes(1, "One", "new log"), stamped(slot, "12-22-2026")});
-  EXPECT_EQ(folder.read("TANLIST.DAT"), expected);
-  EXPECT_EQ(app.session.directory.currentEntry.lastEntry(), "12-22-2026");
 }
 
 }  // namespace

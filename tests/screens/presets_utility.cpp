@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "presets/PresetsFile.h"
+#include "data/PresetsFile.h"
 #include "support/Expect.h"
 #include "support/Harness.h"
 

@@ -10,7 +10,7 @@
 #include <sstream>
 #include <stdexcept>
 
-#include "records/LogRecord.h"
+#include "data/LogRecord.h"
 
 namespace tanvel::test {
 
@@ -118,8 +118,8 @@ void writeLog(const TempFolder& folder, const std::vector<std::string>& records,
 
 void openLogFiles(Session& session, int n) {
   session.directory.open();
-  session.directory.readSlot(n);
-  session.records.open(session.directory.currentEntry.number());
+  session.currentEntry = session.directory.readSlot(n);
+  session.records.open(session.currentEntry.number());
 }
 
 std::string slotOf(const std::string& file, int n) {

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "app/App.h"
-#include "records/LogRecord.h"
+#include "data/LogRecord.h"
 #include "support/ScriptedTerminal.h"
 
 namespace tanvel::test {

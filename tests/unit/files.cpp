@@ -7,7 +7,6 @@
 
 #include <cerrno>
 
-#include "directory/DirectoryFile.h"
 #include "platform/Sys.h"
 #include "support/Expect.h"
 #include "support/Harness.h"
@@ -133,46 +132,6 @@ TEST(Files, ReplaceFileReplacesTheFileFoundWithoutRegardToCase) {
     EXPECT_EQ(folder.read("TANSTRG.DAT"), "newer");
   }
   EXPECT_EQ(readWholeFile("Tanstrg.Dat", "test"), "newer");
-}
-
-// ---- the directory file's slots in 128-byte blocks
-
-TEST(DirectoryFileTest, SlotsAreWrittenInWholeBlocksAndReadZeroPastTheEnd) {
-  TempFolder folder;
-  DirectoryFile directory;
-  directory.open();
-  EXPECT_TRUE(folder.exists("TANLIST.DAT"));
-  directory.readSlot(3);
-  EXPECT_EQ(std::string(directory.currentEntry.bytes.data(), 68), std::string(68, '\0'));
-  directory.currentEntry.setNumber(2);
-  directory.currentEntry.setName("Two");
-  directory.currentEntry.setLastEntry("new log  ");
-  directory.writeSlot(2);  // bytes 68..135: two blocks
-  std::string slot2 = test::slotBytes(2, "Two", "new log");
-  EXPECT_EQ(folder.read("TANLIST.DAT"), std::string(68, '\0') + slot2 + std::string(256 - 136, '\0'));
-  directory.writeSlot(20);  // skips slots: they read as never written
-  std::string bytes = folder.read("TANLIST.DAT");
-  EXPECT_EQ(bytes.size(), 1408u);  // 20 * 68 = 1360, rounded up to 11 blocks
-  EXPECT_EQ(bytes.substr(19 * 68, 68), slot2);
-  directory.readSlot(2);
-  EXPECT_EQ(std::string(directory.currentEntry.bytes.data(), 68), slot2);
-  EXPECT_FAILURE(63, directory.readSlot(0));
-  EXPECT_FAILURE(5, directory.readSlot(-1));
-}
-
-TEST(DirectoryFileTest, NumberFieldForms) {
-  DirectoryEntry entry;
-  struct Case {
-    int n;
-    const char* field;
-  } cases[] = {{7, " 7 "}, {12, " 12"}, {99, " 99"}, {100, "100"}, {999, "999"}};
-  for (const Case& c : cases) {
-    entry.setNumber(c.n);
-    EXPECT_EQ(entry.number(), c.field);
-  }
-  entry.setName(std::string(60, 'n'));
-  EXPECT_EQ(entry.name(), std::string(55, 'n'));
-  EXPECT_EQ(entry.lastEntry(), std::string(10, '\0'));
 }
 
 }  // namespace

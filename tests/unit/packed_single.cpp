@@ -1,4 +1,4 @@
-#include "records/PackedSingle.h"
+#include "data/PackedSingle.h"
 
 #include <gtest/gtest.h>
 

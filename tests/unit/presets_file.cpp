@@ -1,4 +1,4 @@
-#include "presets/PresetsFile.h"
+#include "data/PresetsFile.h"
 
 #include <gtest/gtest.h>
 

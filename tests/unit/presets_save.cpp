@@ -4,7 +4,7 @@
 #include <fcntl.h>
 
 #include "platform/Sys.h"
-#include "presets/PresetsFile.h"
+#include "data/PresetsFile.h"
 #include "support/Expect.h"
 #include "support/Harness.h"
 

@@ -1,4 +1,4 @@
-#include "records/RecordFile.h"
+#include "data/RecordFile.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 #include <set>
 #include <string>
 
-#include "platform/Cp437.h"
+#include "console/Cp437.h"
 
 namespace tanvel {
 namespace {

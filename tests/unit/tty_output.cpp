@@ -13,7 +13,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/Cp437.h"
+#include "console/Cp437.h"
 #include "platform/tty/TtyTerminal.h"
 #include "support/PtyRig.h"
 

@@ -3,7 +3,7 @@
 #include <cstdint>
 
 #include "console/Terminal.h"
-#include "platform/Cp437.h"
+#include "console/Cp437.h"
 
 namespace tanvel {
 namespace {

@@ -4,7 +4,7 @@
 #include <string_view>
 #include <utility>
 
-#include "platform/Cp437.h"
+#include "console/Cp437.h"
 #include "platform/tty/Terminfo.h"
 
 namespace tanvel {

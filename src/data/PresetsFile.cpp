@@ -1,12 +1,10 @@
-#include "presets/PresetsFile.h"
+#include "data/PresetsFile.h"
 
 #include "console/Console.h"
 #include "platform/Files.h"
 
 namespace tanvel {
 namespace {
-
-constexpr std::size_t longestItem = 255;
 
 class ItemReader {
  public:
@@ -32,7 +30,7 @@ class ItemReader {
     ++pos_;
     std::string item;
     while (more() && peek() != '"') {
-      if (item.size() == longestItem) return item;  // the rest is read as the next item
+      if (item.size() == longestText) return item;  // the rest is read as the next item
       if (peek() != '\0') item += peek();
       ++pos_;
     }
@@ -51,7 +49,7 @@ class ItemReader {
     std::string item;
     bool cut = false;
     while (more() && peek() != ',' && peek() != '\r') {
-      if (item.size() == longestItem) {
+      if (item.size() == longestText) {
         cut = true;  // the rest is read as the next item
         break;
       }

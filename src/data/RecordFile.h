@@ -4,8 +4,8 @@
 #include <string_view>
 #include <vector>
 
+#include "data/LogRecord.h"
 #include "platform/Files.h"
-#include "records/LogRecord.h"
 
 namespace tanvel {
 
@@ -13,6 +13,12 @@ namespace tanvel {
 // number field alone ("TNVL" + digits + ".DAT"), so a damaged field can never name
 // a file outside this form.
 std::string recordFileName(std::string_view numberField);
+inline std::string recordFileName(int n) { return recordFileName(std::to_string(n)); }
+
+// Removes log n's record file; one that is not there counts as removed.
+void removeRecordFile(int n, const char* where);
+// Removes the record files of the fifteen listed logs (the erase of the directory).
+void removeListedRecordFiles(const char* where);
 
 // A log's records TNVL<n>.DAT: record k at byte (k - 1) * 128, no header.
 class RecordFile {

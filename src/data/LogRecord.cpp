@@ -1,4 +1,4 @@
-#include "records/LogRecord.h"
+#include "data/LogRecord.h"
 
 namespace tanvel {
 
@@ -13,10 +13,6 @@ void LogRecord::setNumber(std::size_t offset, float value) {
   for (std::size_t i = 0; i < 4; ++i) bytes[offset + i] = static_cast<char>(packed[i]);
   bytes[offset + 4] = ' ';
   bytes[offset + 5] = ' ';
-}
-
-void LogRecord::setText(std::size_t offset, std::size_t width, std::string_view text) {
-  for (std::size_t i = 0; i < width; ++i) bytes[offset + i] = i < text.size() ? text[i] : ' ';
 }
 
 }  // namespace tanvel

@@ -3,7 +3,8 @@
 #include <array>
 #include <string_view>
 
-#include "records/PackedSingle.h"
+#include "data/FixedField.h"
+#include "data/PackedSingle.h"
 
 namespace tanvel {
 
@@ -23,13 +24,14 @@ struct LogRecord {
 
   void setMileage(float value) { setNumber(mileageOffset, value); }
   void setCost(float value) { setNumber(costOffset, value); }
-  void setDate(std::string_view text) { setText(dateOffset, dateWidth, text); }
-  void setService(std::string_view text) { setText(serviceOffset, serviceWidth, text); }
+  void setDate(std::string_view text) { setFixedField(bytes.data() + dateOffset, dateWidth, text); }
+  void setService(std::string_view text) {
+    setFixedField(bytes.data() + serviceOffset, serviceWidth, text);
+  }
 
  private:
   float number(std::size_t offset) const;
   void setNumber(std::size_t offset, float value);  // the packed number and two blanks
-  void setText(std::size_t offset, std::size_t width, std::string_view text);
 };
 static_assert(sizeof(LogRecord) == LogRecord::size, "records are read straight into memory");
 

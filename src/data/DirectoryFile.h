@@ -1,6 +1,8 @@
 #pragma once
 
-#include "directory/DirectoryEntry.h"
+#include <string_view>
+
+#include "data/DirectoryEntry.h"
 #include "platform/Files.h"
 
 namespace tanvel {
@@ -11,17 +13,16 @@ class DirectoryFile {
  public:
   static constexpr const char* fileName = "TANLIST.DAT";
 
-  // The slot buffer shared by the screens: once a log is selected, its slot.
-  DirectoryEntry currentEntry;
-
   // Opens the directory, creating it empty when it does not exist.
   void open();
   void close() { file_.close(); }
   bool isOpen() const { return file_.isOpen(); }
 
   // n is a whole number: 0 fails with 63, a negative one with 5.
-  void readSlot(int n);
-  void writeSlot(int n);
+  DirectoryEntry readSlot(int n) const;
+  void writeSlot(int n, const DirectoryEntry& entry);
+  // Slot n with the date as its last entry; its other fields go back as they were read.
+  void stampLastEntry(int n, std::string_view date);
 
  private:
   BlockFile file_;

@@ -1,22 +1,27 @@
-#include "records/RecordFile.h"
+#include "data/RecordFile.h"
 
 #include <cstdint>
-#include <cstring>
 
 #include "console/Failure.h"
 #include "console/Format.h"
+#include "data/RecordNumber.h"
 
 namespace tanvel {
 namespace {
 
-int recordNumber(float k, const char* where) {
-  int n = wholeNumber(k);
-  if (n == 0) throw Failure{63, where};
-  if (n < 0) throw Failure{5, where};
-  return n;
-}
+int recordNumber(float k, const char* where) { return checkRecordNumber(wholeNumber(k), where); }
 
 std::uint64_t offsetOf(int n) { return static_cast<std::uint64_t>(n - 1) * LogRecord::size; }
+
+// The two record-file deletions take a file that is not there as already deleted.
+template <typename Delete>
+void ignoringMissing(Delete remove) {
+  try {
+    remove();
+  } catch (const Failure& f) {
+    if (f.code != 53) throw;
+  }
+}
 
 }  // namespace
 
@@ -26,6 +31,17 @@ std::string recordFileName(std::string_view numberField) {
     if (c >= '0' && c <= '9') name += c;
   }
   return name + ".DAT";
+}
+
+void removeRecordFile(int n, const char* where) {
+  ignoringMissing([&] { deleteFile(recordFileName(n), where); });
+}
+
+void removeListedRecordFiles(const char* where) {
+  ignoringMissing([&] { deleteMatching("TNVL?.DAT", where); });
+  // The pattern reaches only logs 1 to 9; the records of the other blanked slots would
+  // otherwise come back under the next log added there.
+  for (int n = 10; n <= 15; ++n) removeRecordFile(n, where);
 }
 
 void RecordFile::open(std::string_view numberField) {

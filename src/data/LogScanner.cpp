@@ -1,4 +1,4 @@
-#include "reports/LogScanner.h"
+#include "data/LogScanner.h"
 
 #include <algorithm>
 

@@ -1,11 +1,11 @@
 #pragma once
 
-#include "app/AppState.h"
-#include "app/Screen.h"
 #include "console/Console.h"
-#include "directory/DirectoryFile.h"
-#include "presets/PresetTable.h"
-#include "records/RecordFile.h"
+#include "data/DirectoryFile.h"
+#include "data/PresetTable.h"
+#include "data/RecordFile.h"
+#include "session/AppState.h"
+#include "session/Screen.h"
 
 namespace tanvel {
 
@@ -16,6 +16,9 @@ struct Session {
   Console& console;
   AppState state;
   DirectoryFile directory;
+  // The selected log's slot, as the log selection read it: the log view takes the
+  // log's name and record file from it, the printed log its name.
+  DirectoryEntry currentEntry;
   RecordFile records;
   PresetTable presets;
   bool errorScreenArmed = false;
@@ -25,13 +28,10 @@ struct Session {
     records.close();
   }
 
-  // A key wait; the key is kept as the last key read.
-  std::string waitKey() { return state.lastKey = console.waitKey(); }
-
   // Waits for Y or N in either case, ignoring every other key; true for Y.
   bool waitYesNo() {
     for (;;) {
-      std::string key = waitKey();
+      std::string key = console.waitKey();
       if (key == "Y" || key == "y") return true;
       if (key == "N" || key == "n") return false;
     }

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "records/RecordFile.h"
+#include "data/RecordFile.h"
 
 namespace tanvel {
 

@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-#include "presets/PresetTable.h"
+#include "data/PresetTable.h"
 
 namespace tanvel {
 
