@@ -30,6 +30,9 @@ class Terminal {
   // empty text at once when no key is waiting; with wait true it blocks without
   // using the processor. Ctrl+C arrives as character 3.
   virtual std::string readKey(bool wait) = 0;
+  // The next key, or the empty text when none came within the time; it blocks in
+  // between without using the processor, for waits that watch something else as well.
+  virtual std::string readKeyFor(int milliseconds) = 0;
 
   virtual void sound(Sound sound) = 0;
 

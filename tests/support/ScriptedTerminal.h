@@ -22,6 +22,7 @@ class ScriptedTerminal final : public Terminal {
   std::deque<std::string> keys;
   std::vector<Sound> sounds;
   std::vector<int> pauses;
+  std::vector<int> timedWaits;  // the time of each readKeyFor
   int presents = 0;
   ScreenBuffer presented;                  // the screen as last presented
   std::vector<ScreenBuffer> pauseScreens;  // the screen as each pause showed it
@@ -43,6 +44,11 @@ class ScriptedTerminal final : public Terminal {
     ++presents;
   }
   std::string readKey(bool wait) override;
+  // As a poll: the time passes at once when no key is waiting.
+  std::string readKeyFor(int milliseconds) override {
+    timedWaits.push_back(milliseconds);
+    return readKey(false);
+  }
   void sound(Sound s) override { sounds.push_back(s); }
   void pause(int milliseconds) override {
     pauses.push_back(milliseconds);

@@ -132,6 +132,19 @@ TEST_F(TtyTerminalTest, KeysTypedDuringAPauseStayQueued) {
   EXPECT_EQ(terminal.readKey(false), "");
 }
 
+TEST_F(TtyTerminalTest, ATimedWaitGivesTheKeyTypedMeanwhileOrNothingOnceTheTimeIsUp) {
+  TtyTerminal terminal = make();
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_EQ(terminal.readKeyFor(30), "");
+  EXPECT_GE(std::chrono::steady_clock::now() - start, 30ms);
+  std::thread typist([this] {
+    std::this_thread::sleep_for(20ms);
+    type("k");
+  });
+  EXPECT_EQ(terminal.readKeyFor(5000), "k");
+  typist.join();
+}
+
 TEST_F(TtyTerminalTest, EndingSignalsEndTheWaitForAKeyAndEveryWaitAfterIt) {
   for (int signal : {SIGTERM, SIGHUP, SIGINT, SIGQUIT}) {
     SCOPED_TRACE(signal);

@@ -379,6 +379,15 @@ void TtyTerminal::present(const ScreenBuffer& screen) {
 }
 
 std::string TtyTerminal::readKey(bool wait) {
+  if (wait) return nextKey(std::nullopt);
+  return nextKey(Clock::now());
+}
+
+std::string TtyTerminal::readKeyFor(int milliseconds) {
+  return nextKey(Clock::now() + std::chrono::milliseconds(std::max(milliseconds, 0)));
+}
+
+std::string TtyTerminal::nextKey(std::optional<Clock::time_point> until) {
   State& s = *state_;
   for (;;) {
     s.serviceSignals();
@@ -388,7 +397,7 @@ std::string TtyTerminal::readKey(bool wait) {
       s.closedBy = SIGHUP;
       throw TerminalClosed{SIGHUP};
     }
-    int timeout = wait ? -1 : 0;
+    int timeout = until ? millisecondsUntil(*until) : -1;
     if (s.decoder.waiting()) timeout = millisecondsUntil(s.lastByte + escapeDelay);
     pollfd fds[2] = {{s.in, POLLIN, 0}, {wakePipe[0], POLLIN, 0}};
     const int ready = ::poll(fds, 2, timeout);

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <chrono>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "console/Terminal.h"
@@ -29,6 +31,7 @@ class TtyTerminal final : public Terminal {
 
   void present(const ScreenBuffer& screen) override;
   std::string readKey(bool wait) override;
+  std::string readKeyFor(int milliseconds) override;
   void sound(Sound sound) override;
   void pause(int milliseconds) override;
   Date today() override;
@@ -44,6 +47,8 @@ class TtyTerminal final : public Terminal {
 
  private:
   struct State;
+  // The next key; none after `until`, or never when there is no limit.
+  std::string nextKey(std::optional<std::chrono::steady_clock::time_point> until);
   std::unique_ptr<State> state_;
 };
 
