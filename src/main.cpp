@@ -29,5 +29,6 @@ int main(int argc, char**) {
   }
   session.closeAllFiles();
   terminal->restore();
+  if (!session.failureDetail.empty()) std::fprintf(stderr, "tanvel: %s\n", session.failureDetail.c_str());
   return status;
 }

@@ -50,6 +50,7 @@ int runProgram(Session& session) {
     return exitQuit;
   } catch (const Failure& failure) {
     const char* where = failure.where && *failure.where ? failure.where : screenName(current);
+    session.failureDetail = failure.detail;
     if (session.errorScreenArmed) {
       showErrorScreen(session.console, failure.code, where);
       session.closeAllFiles();

@@ -22,6 +22,8 @@ struct Session {
   RecordFile records;
   PresetTable presets;
   bool errorScreenArmed = false;
+  // The detail of the failure that ended the run, for standard error after the screen.
+  std::string failureDetail;
 
   void closeAllFiles() {
     directory.close();
