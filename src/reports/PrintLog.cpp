@@ -1,5 +1,6 @@
 #include <string>
 
+#include "data/LogScanner.h"
 #include "reports/ReportScreens.h"
 
 namespace tanvel {
@@ -63,11 +64,12 @@ Screen runPrintLog(Session& session) {
   console.writeReversed(" Press space bar to end printing ");
 
   // Keys are tested between lines only, so a stop never cuts a line short.
-  for (float counter = 1;; ++counter) {
+  LogScanner scanner(session.records);
+  for (;;) {
     if (console.pollKey() == " ") break;
-    LogRecord record = session.records.readRecord(counter);
+    const LogRecord& record = scanner.next();
     if (record.date()[0] == '\0') break;
-    printRecord(console, counter, record);
+    printRecord(console, static_cast<float>(scanner.number()), record);
   }
   console.endPrintJob();
   return Screen::utilitiesMenu;

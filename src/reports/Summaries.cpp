@@ -1,15 +1,10 @@
 #include <string>
 
-#include "data/LogScanner.h"
+#include "models/Summaries.h"
 #include "reports/ReportScreens.h"
-#include "reports/Saturated.h"
 
 namespace tanvel {
 namespace {
-
-// The year of a record: its date's last two characters read as a number, so a date
-// typed short ("1-15-85 ") gives 5 or 0 and a never-written record gives 0.
-float recordYear(const LogRecord& record) { return numberValue(record.date().substr(6, 2)); }
 
 // The year prompt's arrow and entry, on the row the cursor stands on; the entry begins
 // at column 41.
@@ -27,14 +22,7 @@ Screen runTotalCost(Session& session) {
   console.moveCursor(2, 10);
   console.writeReversed(" CALCULATING COST ");
 
-  // A record with a mileage below 1 ends the sum, whatever follows it.
-  float total = 0;
-  LogScanner scanner(session.records);
-  for (;;) {
-    const LogRecord& record = scanner.next();
-    if (!(record.mileage() >= 1)) break;
-    total = saturated(total + record.cost());
-  }
+  const float total = totalCost(session.records);
 
   console.moveCursor(5, 10);
   console.writeText("Total cost for this vehicle is $");
@@ -58,15 +46,7 @@ Screen runYearCost(Session& session) {
   console.endLine();
   float year = enterYear(console);
 
-  // Records of other years are passed over wherever they stand; only the end of the
-  // log (a date beginning with a zero byte) ends the scan.
-  float total = 0;
-  LogScanner scanner(session.records);
-  for (;;) {
-    const LogRecord& record = scanner.next();
-    if (record.date()[0] == '\0') break;
-    if (recordYear(record) == year) total = saturated(total + record.cost());
-  }
+  const float total = yearCost(session.records, year);
 
   console.moveCursor(10, 25);
   console.writeText("Total cost for year `");
@@ -95,43 +75,16 @@ Screen runYearMileage(Session& session) {
   console.endLine();
   float year = enterYear(console);
 
-  // The tests look at the first mileage being 0, not at the flag, so a year whose first
-  // record has mileage 0 ends as a year without records.
-  float firstMileage = 0;
-  float result = 0;
-  bool noRecords = false;
-  float previousMileage = 0;  // record n - 1; test 4 never fires at record 1
-  LogScanner scanner(session.records);
-  for (;;) {
-    const LogRecord& record = scanner.next();
-    float recordYearValue = recordYear(record);
-    if (year < recordYearValue && firstMileage == 0) {
-      noRecords = true;
-      break;
-    }
-    if (recordYearValue == 0 && firstMileage == 0) {
-      noRecords = true;
-      break;
-    }
-    if (foundFirst == 0 && recordYearValue == year) {
-      firstMileage = record.mileage();
-      foundFirst = 1;
-    }
-    if (recordYearValue == 0 || recordYearValue > year) {
-      result = saturated(previousMileage - firstMileage);
-      break;
-    }
-    previousMileage = record.mileage();
-  }
+  const YearMileage sum = yearMileage(session.records, year, foundFirst);
 
   console.moveCursor(15, 5);
-  if (noRecords) {
+  if (sum.noRecords) {
     console.writeText("No records for that calendar year ...");
   } else {
     console.writeText("Total milage for the calendar year of `");
     console.writeNumber(year);
     console.writeText(" = ");
-    console.writeNumber(result);
+    console.writeNumber(sum.mileage);
     console.endLine();
   }
   foundFirst = 0;

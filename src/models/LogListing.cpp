@@ -1,0 +1,18 @@
+#include "models/LogListing.h"
+
+#include "data/LogScanner.h"
+
+namespace tanvel {
+
+std::vector<NumberedRecord> logRecords(const RecordFile& log) {
+  std::vector<NumberedRecord> records;
+  LogScanner scanner(log);
+  while (scanner.number() < LogScanner::lastRecord) {
+    const LogRecord& record = scanner.next();
+    if (record.date()[0] == '\0') return records;
+    records.push_back({scanner.number(), record});
+  }
+  return records;
+}
+
+}  // namespace tanvel

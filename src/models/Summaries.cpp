@@ -1,0 +1,59 @@
+#include "models/Summaries.h"
+
+#include "console/Format.h"
+#include "data/LogScanner.h"
+#include "models/Saturated.h"
+
+namespace tanvel {
+
+float recordYear(const LogRecord& record) { return numberValue(record.date().substr(6, 2)); }
+
+float totalCost(const RecordFile& log) {
+  float total = 0;
+  LogScanner scanner(log);
+  for (;;) {
+    const LogRecord& record = scanner.next();
+    if (!(record.mileage() >= 1)) break;
+    total = saturated(total + record.cost());
+  }
+  return total;
+}
+
+float yearCost(const RecordFile& log, float year) {
+  float total = 0;
+  LogScanner scanner(log);
+  for (;;) {
+    const LogRecord& record = scanner.next();
+    if (record.date()[0] == '\0') break;
+    if (recordYear(record) == year) total = saturated(total + record.cost());
+  }
+  return total;
+}
+
+YearMileage yearMileage(const RecordFile& log, float year, float& foundFirst) {
+  YearMileage result;
+  float firstMileage = 0;
+  // The mileage of the record before the current one; at record 1 the stop below cannot
+  // come before a first mileage is found, so its 0 is never used.
+  float previousMileage = 0;
+  LogScanner scanner(log);
+  for (;;) {
+    const LogRecord& record = scanner.next();
+    const float recordYearValue = recordYear(record);
+    if ((year < recordYearValue || recordYearValue == 0) && firstMileage == 0) {
+      result.noRecords = true;
+      return result;
+    }
+    if (foundFirst == 0 && recordYearValue == year) {
+      firstMileage = record.mileage();
+      foundFirst = 1;
+    }
+    if (recordYearValue == 0 || recordYearValue > year) {
+      result.mileage = saturated(previousMileage - firstMileage);
+      return result;
+    }
+    previousMileage = record.mileage();
+  }
+}
+
+}  // namespace tanvel
