@@ -1,0 +1,101 @@
+// The folders of src/ and which of them each may include: the layering every library's
+// link line follows, held here for the #include lines too. The linker cannot catch a
+// header-only upward include, since every library exports all of src/.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <regex>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Folder -> the folders its files may include (its own always). "" is src/ itself.
+const std::map<std::string, std::set<std::string>> allowed = {
+    {"console", {}},
+    {"platform", {"console"}},
+    {"platform/tty", {"console"}},
+    {"data", {"console", "platform"}},
+    {"models", {"console", "data"}},
+    {"session", {"console", "data"}},
+    {"directory", {"console", "data", "session"}},
+    {"records", {"console", "data", "session"}},
+    {"reports", {"console", "data", "session", "models"}},
+    {"presets", {"console", "data", "session"}},
+    {"app", {"console", "data", "session", "directory", "records", "reports", "presets"}},
+    {"", {"console", "platform", "platform/tty", "data", "session", "app"}},
+};
+
+struct Include {
+  std::string file;     // relative to src/
+  std::string target;   // as written between the quotes
+};
+
+std::string folderOf(const std::string& path) {
+  const auto slash = path.rfind('/');
+  return slash == std::string::npos ? "" : path.substr(0, slash);
+}
+
+// Each include that breaks the picture, as "file: target" with the reason.
+std::vector<std::string> violations(const std::vector<Include>& includes) {
+  std::vector<std::string> found;
+  for (const Include& include : includes) {
+    const std::string from = folderOf(include.file);
+    const std::string to = folderOf(include.target);
+    const auto rule = allowed.find(from);
+    std::string why;
+    if (rule == allowed.end()) {
+      why = "its folder is not in the picture";
+    } else if (to.empty()) {
+      why = "includes must name their folder";
+    } else if (to != from && rule->second.count(to) == 0) {
+      why = from + " may not include " + to;
+    }
+    if (!why.empty()) found.push_back(include.file + ": \"" + include.target + "\": " + why);
+  }
+  return found;
+}
+
+std::vector<Include> includesUnder(const fs::path& src) {
+  static const std::regex line(R"re(^\s*#\s*include\s*"([^"]+)")re");
+  std::vector<Include> includes;
+  for (const auto& entry : fs::recursive_directory_iterator(src)) {
+    const std::string extension = entry.path().extension().string();
+    if (!entry.is_regular_file() || (extension != ".h" && extension != ".cpp")) continue;
+    const std::string file = fs::relative(entry.path(), src).generic_string();
+    std::ifstream in(entry.path());
+    for (std::string text; std::getline(in, text);) {
+      std::smatch match;
+      if (std::regex_search(text, match, line)) includes.push_back({file, match[1]});
+    }
+  }
+  return includes;
+}
+
+TEST(IncludeDirections, EveryIncludeInSrcPointsDown) {
+  const std::vector<Include> includes = includesUnder(fs::path(TANVEL_SOURCE_DIR) / "src");
+  ASSERT_GT(includes.size(), 50u) << "src/ was not found";
+  for (const std::string& v : violations(includes)) ADD_FAILURE() << v;
+}
+
+TEST(IncludeDirections, AnUpwardOrSidewaysIncludeIsCaught) {
+  const std::vector<Include> planted = {
+      {"console/Console.h", "session/Session.h"},       // upward
+      {"data/RecordFile.h", "platform/tty/TtyTerminal.h"},  // into the terminal backend
+      {"records/RecordEntry.cpp", "directory/DirectoryScreens.h"},  // another screen's header
+      {"reports/PrintLog.cpp", "ReportScreens.h"},     // no folder
+      {"newfolder/X.cpp", "console/Console.h"},        // a folder nobody placed
+  };
+  EXPECT_EQ(violations(planted).size(), planted.size());
+  EXPECT_TRUE(violations({{"reports/PrintLog.cpp", "models/Summaries.h"},
+                          {"platform/tty/KeyDecoder.cpp", "console/Cp437.h"},
+                          {"main.cpp", "app/App.h"}})
+                  .empty());
+}
+
+}  // namespace
