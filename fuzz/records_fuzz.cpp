@@ -8,6 +8,7 @@
 
 #include "FuzzSupport.h"
 #include "console/Format.h"
+#include "support/Oracles.h"
 
 using namespace tanvel;
 using namespace tanvel::fuzz;
@@ -36,12 +37,6 @@ const std::array<std::string, 10> presets = {padded("Oil change", 14),
 const std::string logName = padded("Fuzzed log", 55);
 const std::string directory = test::directoryFile({test::slotBytes(1, logName, "new log")});
 
-int printedRecords(const std::string& records) {
-  int k = 1;
-  while (recordOf(records, k).date()[0] != '\0') ++k;
-  return k - 1;
-}
-
 void checkFirstPage(const std::string& records) {
   AppRun app;
   app.terminal.type(test::passNotice).type("M1\r");
@@ -67,39 +62,21 @@ void checkServicesDue(const std::string& records, const std::string& mileage) {
   app.terminal.type(test::passNotice).type("M1\rU1\r" + mileage + "\r");
   app.run();
   FUZZ_CHECK(app.scriptEnded, app.snapshot());
-  std::array<std::string, 10> lastDates;
-  std::array<float, 10> lastMileages{};
-  for (int k = 1;; ++k) {
-    LogRecord record = recordOf(records, k);
-    if (record.service()[0] == '\0') break;
-    for (std::size_t p = 0; p < 10; ++p) {
-      if (presets[p].size() == 14 && record.service().substr(0, 14) == presets[p]) {
-        lastDates[p] = record.date();
-        lastMileages[p] = record.mileage();
-      }
-    }
-  }
-  for (float m : lastMileages) {
-    if (plainNumber(m).size() > 12) return;  // the average goes to the next row
+  const std::array<test::LastMatch, 10> last = test::lastMatches(records, presets);
+  for (const test::LastMatch& m : last) {
+    if (plainNumber(m.mileage).size() > 12) return;  // the average goes to the next row
   }
   for (std::size_t p = 0; p < 10; ++p) {
     int row = 7 + static_cast<int>(p);
     FUZZ_CHECK(cellsOf(app, row, 1, 29) == padded(presets[p], 29), app.snapshot());
     FUZZ_CHECK(
-        cellsOf(app, row, 30, 8) == (lastDates[p].empty() ? std::string(8, ' ') : lastDates[p]),
+        cellsOf(app, row, 30, 8) == (last[p].date.empty() ? std::string(8, ' ') : last[p].date),
         app.snapshot());
   }
 }
 
-std::string headings() {
-  return "VEHICLE MAINTANENCE LOG\r\n     " + logName +
-         "\r\n\r\n\r\nRec#   Date   Milage    Service" + std::string(41, ' ') + "Cost\r\n" +
-         std::string(4, '"') + " " + std::string(8, '"') + " " + std::string(6, '"') + " " +
-         std::string(47, '"') + " " + std::string(9, '"') + "\r\n";
-}
-
 void checkJourney(const std::string& records, int jump, int year, const std::string& mileage) {
-  const int printed = printedRecords(records);
+  const int printed = test::printedRecords(records);
   AppRun app;
   app.terminal.type(test::passNotice)
       .type("M1\rNNPJ" + std::to_string(jump) + "\r")
@@ -110,16 +87,14 @@ void checkJourney(const std::string& records, int jump, int year, const std::str
   FUZZ_CHECK(app.run() == exitQuit, app.snapshot());
   FUZZ_CHECK(app.printer.jobs.size() == 1, "one print job");
   const std::string& job = app.printer.jobs[0];
-  std::string expected = headings();
+  std::string expected = test::printedHeadings(logName);
   FUZZ_CHECK(job.compare(0, expected.size(), expected) == 0, job);
   bool fits = true;
   for (int k = 1; k <= printed; ++k) {
     LogRecord record = recordOf(records, k);
     fits = fits && formatMask("######", record.mileage()).size() == 6 &&
            formatMask("#####.##", record.cost()).size() == 8;
-    expected += formatMask("####", static_cast<float>(k)) + " " + std::string(record.date()) + " " +
-                formatMask("######", record.mileage()) + " " + std::string(record.service()) + " " +
-                formatMask("#####.##", record.cost()) + "\r\n";
+    expected += test::printedLine(k, record);
   }
   FUZZ_CHECK(!fits || job == expected, job);
 }

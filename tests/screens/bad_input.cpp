@@ -14,6 +14,7 @@
 #include "console/Cp437.h"
 #include "data/LogRecord.h"
 #include "support/Harness.h"
+#include "support/Oracles.h"
 
 namespace tanvel::test {
 namespace {
@@ -301,26 +302,6 @@ bool pageFits(const std::string& records, int first) {
   return true;
 }
 
-// The number of records the printed log prints: those before the first free one.
-int printedRecords(const std::string& records) {
-  int k = 1;
-  while (recordOf(records, k).date()[0] != '\0') ++k;
-  return k - 1;
-}
-
-std::string printedHeadings(std::string_view name) {
-  return "VEHICLE MAINTANENCE LOG\r\n" + blanks(5) + std::string(name) + "\r\n\r\n\r\n" +
-         "Rec#   Date   Milage    Service" + blanks(41) + "Cost\r\n" + std::string(4, '"') + " " +
-         std::string(8, '"') + " " + std::string(6, '"') + " " + std::string(47, '"') + " " +
-         std::string(9, '"') + "\r\n";
-}
-
-std::string printedLine(int k, const LogRecord& record) {
-  return formatMask("####", static_cast<float>(k)) + " " + std::string(record.date()) + " " +
-         formatMask("######", record.mileage()) + " " + std::string(record.service()) + " " +
-         formatMask("#####.##", record.cost()) + "\r\n";
-}
-
 TEST_F(RandomFilesTest,
        ARecordFileOfRandomBytesGoesThroughTheViewTheReportsAndThePrintAndTakesAnAddition) {
   const std::string logName = padded("Random log", 55);
@@ -357,26 +338,15 @@ TEST_F(RandomFilesTest,
       app.terminal.type(passNotice).type("M1\rU1\r" + mileage + "\r");
       app.run();
       ASSERT_TRUE(app.scriptEnded) << app.snapshot();
-      std::array<std::string, 10> lastDates;
-      std::array<float, 10> lastMileages{};
-      for (int k = 1;; ++k) {
-        LogRecord record = recordOf(records, k);
-        if (record.service()[0] == '\0') break;
-        for (std::size_t p = 0; p < 10; ++p) {
-          if (record.service().substr(0, 14) == servicePresets[p]) {
-            lastDates[p] = record.date();
-            lastMileages[p] = record.mileage();
-          }
-        }
-      }
+      const std::array<LastMatch, 10> last = lastMatches(records, servicePresets);
       bool rowsInPlace = true;  // a mileage in exponent form pushes the average to the next row
-      for (float m : lastMileages) rowsInPlace = rowsInPlace && plainNumber(m).size() <= 12;
+      for (const LastMatch& m : last) rowsInPlace = rowsInPlace && plainNumber(m.mileage).size() <= 12;
       if (rowsInPlace) {
         for (std::size_t p = 0; p < 10; ++p) {
           int row = 7 + static_cast<int>(p);
           ASSERT_EQ(cellsOf(app, row, 1, 29), padded(servicePresets[p], 29)) << p << "\n"
                                                                              << app.snapshot();
-          ASSERT_EQ(cellsOf(app, row, 30, 8), lastDates[p].empty() ? blanks(8) : lastDates[p])
+          ASSERT_EQ(cellsOf(app, row, 30, 8), last[p].date.empty() ? blanks(8) : last[p].date)
               << p << "\n"
               << app.snapshot();
         }
