@@ -2,6 +2,7 @@
 #include <memory>
 
 #include "app/App.h"
+#include "platform/FolderLock.h"
 #include "platform/SpoolerPrinter.h"
 #include "platform/tty/TtyTerminal.h"
 
@@ -10,6 +11,18 @@ int main(int argc, char**) {
   if (argc > 1) {
     std::fprintf(stderr, "tanvel takes no arguments; it works on the data files of the current directory\n");
     return exitNoTerminal;
+  }
+  // Two programs on one folder would take the same free slot and record; the second is
+  // sent away before it touches the terminal. The lock lasts until the process ends.
+  auto lock = FolderLock::tryAcquire();
+  if (const auto* inUse = std::get_if<FolderInUse>(&lock)) {
+    if (inUse->pid > 0) {
+      std::fprintf(stderr, "tanvel: this data folder is in use by another TANVEL (pid %ld)\n",
+                   static_cast<long>(inUse->pid));
+    } else {
+      std::fprintf(stderr, "tanvel: this data folder is in use by another TANVEL\n");
+    }
+    return exitFolderInUse;
   }
   std::unique_ptr<TtyTerminal> terminal;
   try {

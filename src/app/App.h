@@ -11,6 +11,7 @@ enum ExitStatus : int {
   exitFatal = 2,        // a failure before the error screen was armed (presets file)
   exitBreak = 3,        // an entry abandoned with Ctrl+C or Ctrl+Break
   exitNoTerminal = 4,   // standard input is not a terminal
+  exitFolderInUse = 5,  // another TANVEL has the data folder
 };
 
 // Runs the screens from start-up to the end and returns the exit status. A

@@ -1,6 +1,7 @@
 #include "platform/Sys.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -10,7 +11,7 @@ namespace {
 
 int openFile(const char* path, int flags, mode_t mode) { return ::open(path, flags, mode); }
 
-const Calls real{openFile, ::close, ::pread, ::pwrite, ::write, ::fsync, ::rename, ::unlink};
+const Calls real{openFile, ::close, ::pread, ::pwrite, ::write, ::fsync, ::rename, ::unlink, ::flock};
 Calls current = real;
 
 }  // namespace

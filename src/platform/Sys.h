@@ -16,6 +16,7 @@ struct Calls {
   int (*fsync)(int fd);
   int (*rename)(const char* from, const char* to);
   int (*unlink)(const char* path);
+  int (*flock)(int fd, int operation);
 };
 
 // The table in use; tests may replace entries and must put them back (realCalls()).
