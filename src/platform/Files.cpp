@@ -29,9 +29,9 @@ bool matches(std::string_view pattern, std::string_view name) {
 // The names of the current directory that match, sorted so the choice is repeatable.
 std::vector<std::string> scan(std::string_view pattern) {
   std::vector<std::string> names;
-  std::unique_ptr<DIR, int (*)(DIR*)> dir(::opendir("."), ::closedir);
+  std::unique_ptr<DIR, int (*)(DIR*)> dir(sys::calls().opendir("."), sys::calls().closedir);
   if (!dir) throwSystemFailure("directory scan");
-  while (dirent* entry = ::readdir(dir.get())) {
+  while (dirent* entry = sys::calls().readdir(dir.get())) {
     std::string_view name = entry->d_name;
     if (name != "." && name != ".." && matches(pattern, name)) names.emplace_back(name);
   }
@@ -120,11 +120,11 @@ void replaceFile(std::string_view name, std::string_view contents, const char* w
   // The rename would replace a file the user made read-only; refuse as writing it in
   // place would, and give the new file the old one's permissions.
   struct stat old {};
-  bool existed = ::stat(path.c_str(), &old) == 0;
-  if (existed && ::access(path.c_str(), W_OK) != 0) throwSystemFailure(where);
+  bool existed = sys::calls().stat(path.c_str(), &old) == 0;
+  if (existed && sys::calls().access(path.c_str(), W_OK) != 0) throwSystemFailure(where);
   int fd = sys::calls().open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
   if (fd < 0) throwSystemFailure(where);
-  if (existed) ::fchmod(fd, old.st_mode & 07777);
+  if (existed) sys::calls().fchmod(fd, old.st_mode & 07777);
   // Any failure takes the new file away again; the old one was never touched.
   auto fail = [&](int error) {
     if (fd >= 0) sys::calls().close(fd);
@@ -178,15 +178,15 @@ void BlockFile::read(std::uint64_t offset, std::uint8_t* out, std::size_t count,
 void BlockFile::write(std::uint64_t offset, const std::uint8_t* in, std::size_t count, const char* where) {
   if (fd_ < 0) throw Failure{52, where};
   struct stat opened {};
-  if (::fstat(fd_, &opened) != 0) throwSystemFailure(where);
+  if (sys::calls().fstat(fd_, &opened) != 0) throwSystemFailure(where);
   // A file removed or replaced by someone else since it was opened still takes the
   // write, and the data is gone once it is closed; better to say so now.
   // The name is found without regard to case, as at the opening.
   struct stat named {};
-  if (::stat(name_.c_str(), &named) != 0) {
+  if (sys::calls().stat(name_.c_str(), &named) != 0) {
     if (errno != ENOENT) throwSystemFailure(where);
     const std::string renamed = resolveName(name_);
-    if (renamed == name_ || ::stat(renamed.c_str(), &named) != 0) throw Failure{53, where};
+    if (renamed == name_ || sys::calls().stat(renamed.c_str(), &named) != 0) throw Failure{53, where};
   }
   if (named.st_dev != opened.st_dev || named.st_ino != opened.st_ino || opened.st_nlink == 0) {
     throw Failure{53, where};
@@ -221,7 +221,7 @@ void BlockFile::undoWrite(std::uint64_t offset, const std::vector<std::uint8_t>&
     done += static_cast<std::size_t>(n);
   }
   if (offset + written > length) {
-    while (::ftruncate(fd_, static_cast<off_t>(length)) != 0 && errno == EINTR) {
+    while (sys::calls().ftruncate(fd_, static_cast<off_t>(length)) != 0 && errno == EINTR) {
     }
   }
 }

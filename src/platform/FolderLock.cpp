@@ -51,7 +51,7 @@ std::variant<FolderLock, FolderInUse> FolderLock::tryAcquire() {
   if (locked == 0) return FolderLock(fd);
   const int error = errno;
   struct stat folder {};
-  const bool known = ::fstat(fd, &folder) == 0;
+  const bool known = calls.fstat(fd, &folder) == 0;
   calls.close(fd);
   if (error != EWOULDBLOCK) return FolderLock(-1);
   return FolderInUse{known ? holderOf(folder) : 0};

@@ -9,9 +9,12 @@
 namespace tanvel::sys {
 namespace {
 
+// open is variadic; the table holds a function of three arguments.
 int openFile(const char* path, int flags, mode_t mode) { return ::open(path, flags, mode); }
 
-const Calls real{openFile, ::close, ::pread, ::pwrite, ::write, ::fsync, ::rename, ::unlink, ::flock};
+const Calls real{openFile,  ::close,   ::pread, ::pwrite, ::write,  ::fsync,  ::fdatasync,
+                 ::ftruncate, ::fstat, ::stat,  ::lstat,  ::access, ::fchmod, ::rename,
+                 ::unlink,  ::flock,   ::opendir, ::readdir, ::closedir};
 Calls current = real;
 
 }  // namespace

@@ -16,8 +16,8 @@
 #include <cstring>
 #include <fstream>
 
-#include "platform/Sys.h"
 #include "support/Harness.h"
+#include "support/SysOverride.h"
 
 namespace tanvel::test {
 namespace {
@@ -34,21 +34,14 @@ void replaceBehindTheBack(const std::string& name, std::string_view bytes) {
   ASSERT_EQ(std::rename((name + ".tmp").c_str(), name.c_str()), 0);
 }
 
-// Writes that fail as a full or write-protected disk makes them fail; the real calls
-// are back when it goes.
+// Writes that fail as a full or write-protected disk makes them fail, put in place for
+// one scope by a SysOverride.
 struct Injected {
-  Injected() = default;
-  Injected(const Injected&) = delete;
-  Injected& operator=(const Injected&) = delete;
-  ~Injected() { sys::calls() = sys::realCalls(); }
-
   static inline int error = 0;
   static inline std::int64_t room = 0;  // bytes a file system with little room can still take
   static inline ino_t inode = 0;        // the one file whose writes fail
   static inline std::string target;     // part of the names that cannot be opened for writing
 
-  static ssize_t pwriteFails(int, const void*, size_t, off_t) { return errno = error, -1; }
-  static ssize_t writeFails(int, const void*, size_t) { return errno = error, -1; }
   static ssize_t pwriteFailsOnOneFile(int fd, const void* buf, size_t count, off_t offset) {
     struct stat st {};
     if (::fstat(fd, &st) == 0 && st.st_ino == inode) return errno = error, -1;
@@ -82,15 +75,13 @@ struct Injected {
     return sys::realCalls().write(fd, buf, n);
   }
 
-  static void everyWriteFails(int e) {
-    error = e;
-    sys::calls().pwrite = pwriteFails;
-    sys::calls().write = writeFails;
+  static void everyWriteFails(SysOverride& sys, int e) {
+    sys.failFrom(SysCall::pwrite, e).failFrom(SysCall::write, e);
   }
-  static void littleRoom(std::int64_t bytes) {
+  static void littleRoom(SysOverride& sys, std::int64_t bytes) {
     room = bytes;
-    sys::calls().pwrite = pwriteLittleRoom;
-    sys::calls().write = writeLittleRoom;
+    sys.next().pwrite = pwriteLittleRoom;
+    sys.next().write = writeLittleRoom;
   }
 };
 
@@ -163,11 +154,11 @@ TEST(DiskFull, AWriteThatNeedsRoomEndsInTheErrorScreenAndLeavesEveryFileAsItWas)
   };
   struct Disk {
     const char* name;
-    void (*inject)();
+    void (*inject)(SysOverride&);
   } disks[] = {
-      {"every write fails", [] { Injected::everyWriteFails(ENOSPC); }},
-      {"no room left", [] { Injected::littleRoom(0); }},
-      {"room for 50 bytes", [] { Injected::littleRoom(50); }},
+      {"every write fails", [](SysOverride& sys) { Injected::everyWriteFails(sys, ENOSPC); }},
+      {"no room left", [](SysOverride& sys) { Injected::littleRoom(sys, 0); }},
+      {"room for 50 bytes", [](SysOverride& sys) { Injected::littleRoom(sys, 50); }},
   };
   for (const Action& action : actions) {
     for (const Disk& disk : disks) {
@@ -177,8 +168,8 @@ TEST(DiskFull, AWriteThatNeedsRoomEndsInTheErrorScreenAndLeavesEveryFileAsItWas)
       const Files before = filesIn(folder.path());
       Program run(action.keys);
       {
-        Injected injected;
-        disk.inject();
+        SysOverride sys;
+        disk.inject(sys);
         run.go();
       }
       expectErrorScreen(run.app, 61, std::string("Disk full in ") + action.where);
@@ -202,8 +193,8 @@ TEST(DiskFull, WritesInPlaceFailOnlyWhenEveryWriteFails) {
     const Files before = filesIn(folder.path());
     Program run(action.keys);
     {
-      Injected injected;
-      Injected::everyWriteFails(ENOSPC);
+      SysOverride sys;
+      Injected::everyWriteFails(sys, ENOSPC);
       run.go();
     }
     expectErrorScreen(run.app, 61, std::string("Disk full in ") + action.where);
@@ -214,8 +205,8 @@ TEST(DiskFull, WritesInPlaceFailOnlyWhenEveryWriteFails) {
   writeDataFiles();
   Program run("M1\rE2\rS50\rN");
   {
-    Injected injected;
-    Injected::littleRoom(0);
+    SysOverride sys;
+    Injected::littleRoom(sys, 0);
     run.go();
   }
   EXPECT_TRUE(run.app.scriptEnded) << run.app.snapshot();
@@ -233,10 +224,10 @@ TEST(DiskFull, TheStampFailingAfterAnAdditionKeepsTheRecordAndTheOldSlot) {
   ASSERT_EQ(::stat("TANLIST.DAT", &st), 0);
   Program run("M1\r" + addition);
   {
-    Injected injected;
+    SysOverride sys;
     Injected::error = ENOSPC;
     Injected::inode = st.st_ino;
-    sys::calls().pwrite = Injected::pwriteFailsOnOneFile;
+    sys.next().pwrite = Injected::pwriteFailsOnOneFile;
     run.go();
   }
   expectErrorScreen(run.app, 61, "Disk full in writeSlot");
@@ -253,8 +244,8 @@ TEST(DiskFull, AnEraseCutShortLeavesWholeSlotsAndTheRecordFiles) {
   writeDataFiles();
   Program run("IC");
   {
-    Injected injected;
-    Injected::littleRoom(0);
+    SysOverride sys;
+    Injected::littleRoom(sys, 0);
     run.go();
   }
   expectErrorScreen(run.app, 61, "Disk full in writeSlot");
@@ -287,13 +278,13 @@ TEST(WriteProtected, OpeningOrWritingADataFileEndsInTheErrorScreenWithNothingCha
       const Files before = filesIn(folder.path());
       Program run(c.keys);
       {
-        Injected injected;
+        SysOverride sys;
         Injected::error = error;
         if (c.target != nullptr) {
           Injected::target = c.target;
-          sys::calls().open = Injected::openForWritingFails;
+          sys.next().open = Injected::openForWritingFails;
         } else {
-          sys::calls().pwrite = Injected::pwriteFails;
+          sys.failFrom(SysCall::pwrite, error);
         }
         run.go();
       }

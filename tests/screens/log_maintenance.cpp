@@ -3,9 +3,9 @@
 #include <cerrno>
 
 #include "directory/DirectoryScreens.h"
-#include "platform/Sys.h"
 #include "support/Expect.h"
 #include "support/Harness.h"
+#include "support/SysOverride.h"
 
 namespace tanvel::test {
 namespace {
@@ -17,12 +17,6 @@ std::vector<std::string> usedSlots(int count) {
   for (int n = 1; n <= count; ++n) slots.push_back(usedSlot(n));
   return slots;
 }
-
-// Makes unlink fail as a write-protected disk would.
-struct UnlinkFails {
-  UnlinkFails() { sys::calls().unlink = [](const char*) { return errno = EROFS, -1; }; }
-  ~UnlinkFails() { sys::calls() = sys::realCalls(); }
-};
 
 class LogMaintenanceTest : public ::testing::Test {
  protected:
@@ -358,7 +352,8 @@ TEST_F(LogMaintenanceTest, AFileThatCannotBeDeletedEndsInTheErrorScreen) {
     TempFolder own;
     own.write("tanstrg.dat", emptyPresetsFile());
     own.write("TNVL3.DAT", recordBytes(1000, "01-01-1985", "Oil", 20));
-    UnlinkFails fails;
+    SysOverride sys;
+    sys.failFrom(SysCall::unlink, EROFS);  // as a write-protected disk
     AppRun run;
     run.terminal.type(passNotice).type(keys);
     EXPECT_EQ(run.run(), exitErrorScreen);

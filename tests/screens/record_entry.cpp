@@ -3,9 +3,9 @@
 
 #include <cerrno>
 
-#include "platform/Sys.h"
 #include "support/Expect.h"
 #include "support/Harness.h"
+#include "support/SysOverride.h"
 
 namespace tanvel::test {
 namespace {
@@ -26,13 +26,13 @@ struct DirectoryWrites {
     if (::fstat(fd, &st) == 0 && st.st_ino == inode) ++count;
     return sys::realCalls().pwrite(fd, buf, n, offset);
   }
-  static ssize_t diskFull(int, const void*, size_t, off_t) { return errno = ENOSPC, -1; }
 };
 
 class RecordEntryTest : public ::testing::Test {
  protected:
   TempFolder folder;
   AppRun app;
+  SysOverride sys;
   const std::string blueVan = slotBytes(1, "Blue van", "new log");
   const std::string redCar = slotBytes(2, "Red car", "03-07-1985");
   const std::string today = "01-02-2026";  // the date SetUp gives the terminal
@@ -46,9 +46,8 @@ class RecordEntryTest : public ::testing::Test {
     ::stat("TANLIST.DAT", &st);
     DirectoryWrites::inode = st.st_ino;
     DirectoryWrites::count = 0;
-    sys::calls().pwrite = DirectoryWrites::pwrite;
+    sys.next().pwrite = DirectoryWrites::pwrite;
   }
-  void TearDown() override { sys::calls() = sys::realCalls(); }
 
   std::string directoryWith(const std::string& first, const std::string& second) {
     return directoryFile({first, second});
@@ -194,7 +193,7 @@ TEST_F(RecordEntryTest, TheFreeRecordSearchStopsAtRecord32767) {
 }
 
 TEST_F(RecordEntryTest, AFullDiskEndsInTheErrorScreenWithNothingStamped) {
-  sys::calls().pwrite = DirectoryWrites::diskFull;
+  sys.failFrom(SysCall::pwrite, ENOSPC);
   app.view(1, addition("Oil", "1", "1", "1"));
   EXPECT_EQ(app.status, exitErrorScreen);
   EXPECT_EQ(app.text(1, 1, 28), "The following error ( # 61  ");

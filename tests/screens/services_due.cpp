@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/Sys.h"
 #include "reports/ReportScreens.h"
 #include "support/Expect.h"
 #include "support/Harness.h"
+#include "support/SysOverride.h"
 
 namespace tanvel::test {
 namespace {
@@ -39,8 +39,6 @@ class ServicesDueTest : public ::testing::Test {
  protected:
   TempFolder folder;
   AppRun app;
-
-  void TearDown() override { sys::calls() = sys::realCalls(); }
 
   // Log 1 open with these records and the presets in the table and on the keys, as the
   // log view leaves them for the utilities.
@@ -250,14 +248,10 @@ TEST_F(ServicesDueTest, AFullLogFailsAsReadingPastRecord32767Does) {
   EXPECT_EQ(run.row(16), resultRow("Wipers", "01-01-85", " 32766", " 0", false));
 }
 
-ssize_t preadFails(int, void*, size_t, off_t) {
-  errno = EIO;
-  return -1;
-}
-
 TEST_F(ServicesDueTest, AReadFailureIsLeftToTheErrorScreen) {
   openLog({recordBytes(1000, "01-01-85", "Oil and filter", 1)});
-  sys::calls().pread = preadFails;
+  SysOverride sys;
+  sys.failFrom(SysCall::pread, EIO);
   app.terminal.type("0\rx");
   EXPECT_FAILURE(72, app.step(Screen::servicesDue));
 }

@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/Sys.h"
 #include "reports/ReportScreens.h"
 #include "support/Harness.h"
+#include "support/SysOverride.h"
 
 namespace tanvel::test {
 namespace {
@@ -34,7 +34,6 @@ class UtilitiesMenuTest : public ::testing::Test {
     }
     writeLog(folder, records);
   }
-  void TearDown() override { sys::calls() = sys::realCalls(); }
 
   // The program from its start to the menu of log 1; the keys follow.
   AppRun& menu(std::string_view keys) { return app.view(1, "U" + std::string(keys)); }
@@ -125,7 +124,8 @@ TEST_F(UtilitiesMenuTest, NumbersAboveSixAskAgainAtTheSamePlaceWithoutAMessage) 
 }
 
 TEST_F(UtilitiesMenuTest, ZeroReturnsToTheFirstPageOfTheSameLogWithItsFileStillOpen) {
-  sys::calls().open = countingOpen;
+  SysOverride sys;
+  sys.next().open = countingOpen;
   recordFileOpens = 0;
   // A record added first moves the free-record cursor; N leaves the first page.
   app.terminal.type(passNotice)

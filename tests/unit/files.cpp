@@ -6,27 +6,18 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <functional>
 
-#include "platform/Sys.h"
 #include "support/Expect.h"
 #include "support/Harness.h"
+#include "support/SysOverride.h"
 
 namespace tanvel {
 namespace {
 
+using test::SysCall;
+using test::SysOverride;
 using test::TempFolder;
-
-// Makes one system call fail with an errno value until the test ends.
-class FailingCall {
- public:
-  FailingCall() = default;
-  ~FailingCall() { sys::calls() = sys::realCalls(); }
-  static inline int error = 0;
-  static ssize_t pwriteFails(int, const void*, size_t, off_t) { return errno = error, -1; }
-  static ssize_t preadFails(int, void*, size_t, off_t) { return errno = error, -1; }
-  static int openFails(const char*, int, mode_t) { return errno = error, -1; }
-  static int unlinkFails(const char*) { return errno = error, -1; }
-};
 
 TEST(Files, ErrnoMapsToFailureCodes) {
   struct Case {
@@ -62,9 +53,8 @@ TEST(Files, PatternMatchesExactlyOneCharacterForTheQuestionMark) {
   deleteFile("tnvl10.dat", "test");
   EXPECT_FALSE(folder.exists("TNVL10.DAT"));
   EXPECT_FAILURE(53, deleteFile("TNVL10.DAT", "test"));
-  FailingCall failing;
-  FailingCall::error = EACCES;
-  sys::calls().unlink = FailingCall::unlinkFails;
+  SysOverride sys;
+  sys.failFrom(SysCall::unlink, EACCES);
   EXPECT_FAILURE(70, deleteFile("TNVL.DAT", "test"));
 }
 
@@ -96,17 +86,14 @@ TEST(Files, BlockFileFailuresCarryTheirCodes) {
   BlockFile file;
   file.open("F.DAT", "test");
   std::uint8_t buf[128] = {};
-  FailingCall failing;
-  FailingCall::error = ENOSPC;
-  sys::calls().pwrite = FailingCall::pwriteFails;
+  SysOverride sys;
+  sys.failFrom(SysCall::pwrite, ENOSPC);
   EXPECT_FAILURE(61, file.write(0, buf, 128, "test"));
-  FailingCall::error = EROFS;
+  sys.clearFailures().failFrom(SysCall::pwrite, EROFS);
   EXPECT_FAILURE(70, file.write(0, buf, 128, "test"));
-  FailingCall::error = EIO;
-  sys::calls().pread = FailingCall::preadFails;
+  sys.failFrom(SysCall::pread, EIO);
   EXPECT_FAILURE(72, file.read(0, buf, 128, "test"));
-  FailingCall::error = EACCES;
-  sys::calls().open = FailingCall::openFails;
+  sys.failFrom(SysCall::open, EACCES);
   BlockFile other;
   EXPECT_FAILURE(70, other.open("G.DAT", "test"));
   EXPECT_FALSE(other.isOpen());
@@ -132,6 +119,75 @@ TEST(Files, ReplaceFileReplacesTheFileFoundWithoutRegardToCase) {
     EXPECT_EQ(folder.read("TANSTRG.DAT"), "newer");
   }
   EXPECT_EQ(readWholeFile("Tanstrg.Dat", "test"), "newer");
+}
+
+// A signal that arrives during a call makes it fail with EINTR. Every loop over a
+// file's bytes, and each call that is tried again, must go on as if nothing happened.
+TEST(Files, EveryRetryLoopSurvivesAnInterruptedCall) {
+  const std::string old(256, 'a');
+  const std::uint8_t block[128] = {'b', 'b', 'b'};
+  // The first write takes part of the bytes, the next finds the disk full.
+  auto cutShort = [](SysOverride& sys) {
+    sys.next().pwrite = [](int fd, const void* buf, size_t count, off_t offset) {
+      return sys::realCalls().pwrite(fd, buf, count / 2 + 1, offset);
+    };
+    sys.fail(SysCall::pwrite, ENOSPC, 2);
+  };
+  struct Case {
+    const char* name;
+    SysCall call;
+    int nth;
+    std::function<void(SysOverride&)> prepare;
+    std::function<void()> run;
+    std::string expected;  // F.DAT afterwards
+  } cases[] = {
+      {"a block read", SysCall::pread, 1, nullptr,
+       [&] {
+         BlockFile file;
+         file.open("F.DAT", "test");
+         std::uint8_t buf[128];
+         file.read(128, buf, 128, "test");
+         EXPECT_EQ(std::string(reinterpret_cast<char*>(buf), 128), old.substr(128));
+       },
+       old},
+      {"a block write", SysCall::pwrite, 1, nullptr,
+       [&] {
+         BlockFile file;
+         file.open("F.DAT", "test");
+         file.write(0, block, 128, "test");
+       },
+       std::string(reinterpret_cast<const char*>(block), 128) + old.substr(128)},
+      {"the undo of a write cut short inside the file", SysCall::pwrite, 3,
+       cutShort,
+       [&] {
+         BlockFile file;
+         file.open("F.DAT", "test");
+         EXPECT_FAILURE(61, file.write(64, block, 128, "test"));
+       },
+       old},
+      {"the cut back of a write cut short past the end", SysCall::ftruncate, 1,
+       cutShort,
+       [&] {
+         BlockFile file;
+         file.open("F.DAT", "test");
+         EXPECT_FAILURE(61, file.write(256, block, 128, "test"));
+       },
+       old},
+      {"a whole-file read", SysCall::pread, 1, nullptr, [&] { EXPECT_EQ(readWholeFile("F.DAT", "test"), old); },
+       old},
+      {"a file replaced", SysCall::write, 1, nullptr, [&] { replaceFile("F.DAT", "new", "test"); }, "new"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempFolder folder;
+    folder.write("F.DAT", old);
+    SysOverride sys;
+    if (c.prepare) c.prepare(sys);
+    sys.interrupt(c.call, c.nth);
+    c.run();
+    EXPECT_GT(sys.count(c.call), c.nth) << "the interrupted call was not tried again";
+    EXPECT_EQ(folder.read("F.DAT"), c.expected);
+  }
 }
 
 }  // namespace

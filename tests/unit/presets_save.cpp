@@ -3,10 +3,10 @@
 #include <cerrno>
 #include <fcntl.h>
 
-#include "platform/Sys.h"
 #include "data/PresetsFile.h"
 #include "support/Expect.h"
 #include "support/Harness.h"
+#include "support/SysOverride.h"
 
 namespace tanvel::test {
 namespace {
@@ -15,29 +15,23 @@ using Ten = std::array<std::string, 10>;
 
 const Ten oldPresets = {"Oil & filter", "Tire rotation", "", "Brake pads", "", "", "", "", "", "Coolant"};
 
-// Makes one step of the save fail; the real calls are back when it goes.
-struct Injected {
-  static inline int writes = 0;
-  ~Injected() { sys::calls() = sys::realCalls(); }
-
-  static int openCreateFails(const char* path, int flags, mode_t mode) {
-    if (flags & O_CREAT) return errno = EROFS, -1;
-    return sys::realCalls().open(path, flags, mode);
-  }
-  static ssize_t writeFailsAtOnce(int, const void*, size_t) { return errno = ENOSPC, -1; }
-  static ssize_t writeWritesNothing(int, const void*, size_t) { return 0; }
-  // The first write goes halfway through; the disk is full at the next one.
-  static ssize_t writeFailsHalfway(int fd, const void* buf, size_t count) {
-    if (writes++ > 0) return errno = ENOSPC, -1;
+// Steps of the save that fail in ways a plain errno cannot say.
+int openCreateFails(const char* path, int flags, mode_t mode) {
+  if (flags & O_CREAT) return errno = EROFS, -1;
+  return sys::realCalls().open(path, flags, mode);
+}
+ssize_t writeWritesNothing(int, const void*, size_t) { return 0; }
+// The first write goes halfway through; the disk is full at the next one.
+void failHalfway(SysOverride& sys) {
+  sys.next().write = [](int fd, const void* buf, size_t count) {
     return sys::realCalls().write(fd, buf, count / 2);
-  }
-  static int fsyncFails(int) { return errno = EIO, -1; }
-  static int closeFails(int fd) {
-    sys::realCalls().close(fd);
-    return errno = EIO, -1;
-  }
-  static int renameFails(const char*, const char*) { return errno = EROFS, -1; }
-};
+  };
+  sys.failFrom(SysCall::write, ENOSPC, 2);
+}
+int closeFails(int fd) {
+  sys::realCalls().close(fd);
+  return errno = EIO, -1;
+}
 
 PresetTable changedTable() {
   PresetTable table;
@@ -59,16 +53,16 @@ void expectStartsWith(const Ten& presets) {
 TEST(PresetsSave, AFailedSaveLeavesTheOldFileWholeAndTheProgramStillStarts) {
   struct Case {
     const char* name;
-    void (*inject)();
+    void (*inject)(SysOverride&);
     int code;
   } cases[] = {
-      {"the new file cannot be created", [] { sys::calls().open = Injected::openCreateFails; }, 70},
-      {"the first write fails", [] { sys::calls().write = Injected::writeFailsAtOnce; }, 61},
-      {"the disk fills halfway", [] { sys::calls().write = Injected::writeFailsHalfway; }, 61},
-      {"a write takes nothing", [] { sys::calls().write = Injected::writeWritesNothing; }, 61},
-      {"the flush fails", [] { sys::calls().fsync = Injected::fsyncFails; }, 72},
-      {"the close fails", [] { sys::calls().close = Injected::closeFails; }, 72},
-      {"the rename fails", [] { sys::calls().rename = Injected::renameFails; }, 70},
+      {"the new file cannot be created", [](SysOverride& sys) { sys.next().open = openCreateFails; }, 70},
+      {"the first write fails", [](SysOverride& sys) { sys.failFrom(SysCall::write, ENOSPC); }, 61},
+      {"the disk fills halfway", failHalfway, 61},
+      {"a write takes nothing", [](SysOverride& sys) { sys.next().write = writeWritesNothing; }, 61},
+      {"the flush fails", [](SysOverride& sys) { sys.failFrom(SysCall::fsync, EIO); }, 72},
+      {"the close fails", [](SysOverride& sys) { sys.next().close = closeFails; }, 72},
+      {"the rename fails", [](SysOverride& sys) { sys.failFrom(SysCall::rename, EROFS); }, 70},
   };
   for (const char* fileName : {"tanstrg.dat", "TANSTRG.DAT"}) {
     for (const Case& c : cases) {
@@ -76,9 +70,8 @@ TEST(PresetsSave, AFailedSaveLeavesTheOldFileWholeAndTheProgramStillStarts) {
       TempFolder folder;
       folder.write(fileName, presetsFile(oldPresets));
       {
-        Injected injected;
-        Injected::writes = 0;
-        c.inject();
+        SysOverride sys;
+        c.inject(sys);
         EXPECT_FAILURE(c.code, savePresets(changedTable()));
       }
       EXPECT_EQ(folder.read(fileName), presetsFile(oldPresets));
@@ -107,9 +100,8 @@ TEST(PresetsSave, AFailedSaveInTheUtilityEndsWithTheOldFileWhole) {
   loadPresets(app.console, app.session.presets);
   app.terminal.type("1\rOil change\r0\r");
   {
-    Injected injected;
-    Injected::writes = 0;
-    sys::calls().write = Injected::writeFailsHalfway;
+    SysOverride sys;
+    failHalfway(sys);
     EXPECT_FAILURE(61, app.step(Screen::presetsUtility));
   }
   EXPECT_EQ(app.session.presets.entry(1), "~Oil change");
