@@ -17,6 +17,8 @@
 #   fail MESSAGE                  prints MESSAGE and the pane (if there is one), exits 1
 #   install_tree PREFIX LOG       cmake --install of the build tree into PREFIX, its
 #                                 output in LOG
+#   package_tree DIR LOG          cpack of the build tree: the Debian package in DIR, the
+#                                 output in LOG
 # Checks, each failing with a message:
 #   expect_row N TEXT             row N is TEXT
 #   view_row NUMBER DATE MILEAGE SERVICE COST
@@ -116,10 +118,16 @@ fail() {
 }
 
 # Other scripts install from the same build tree at the same time; each into its own
-# prefix, one at a time, since the install also rewrites the build tree's manifest.
+# prefix, one at a time, since the install also rewrites the build tree's manifest. cpack
+# installs too, so it takes the same turn.
 install_tree() {
   flock "$TANVEL_BUILD/.install-lock" cmake --install "$TANVEL_BUILD" --prefix "$1" >"$2" 2>&1 ||
     { cat "$2" >&2; fail "cmake --install failed"; }
+}
+
+package_tree() {
+  flock "$TANVEL_BUILD/.install-lock" cpack --config "$TANVEL_BUILD/CPackConfig.cmake" -G DEB \
+    -B "$1" >"$2" 2>&1 || { cat "$2" >&2; fail "cpack failed"; }
 }
 
 # Polls rather than sleeps: the pane is read every 50 ms until it shows the text.

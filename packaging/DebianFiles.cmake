@@ -1,0 +1,26 @@
+# Run by CPack on the staged tree before it builds the .deb: the manual page gzipped, the
+# copyright file and the changelog in the package's doc folder. gzip -n keeps the name and
+# the time out of the header, so the same sources give the same bytes.
+set(root ${CPACK_TEMPORARY_INSTALL_DIRECTORY}${CPACK_PACKAGING_INSTALL_PREFIX})
+set(doc ${root}/share/doc/${CPACK_PACKAGE_NAME})
+
+function(gzip_in_place file)
+  execute_process(COMMAND gzip -9nf ${file} RESULT_VARIABLE status)
+  if(NOT status EQUAL 0)
+    message(FATAL_ERROR "gzip ${file} failed: ${status}")
+  endif()
+endfunction()
+
+file(GLOB pages ${root}/share/man/man*/*)
+foreach(page ${pages})
+  gzip_in_place(${page})
+endforeach()
+
+file(MAKE_DIRECTORY ${doc})
+file(COPY_FILE ${CPACK_TANVEL_SOURCE_DIR}/packaging/copyright ${doc}/copyright)
+file(COPY_FILE ${CPACK_TANVEL_SOURCE_DIR}/packaging/changelog ${doc}/changelog)
+gzip_in_place(${doc}/changelog)
+file(CHMOD ${doc} DIRECTORY_PERMISSIONS
+  OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
+file(CHMOD ${doc}/copyright ${doc}/changelog.gz
+  PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ)

@@ -1,0 +1,33 @@
+# The Debian package: cpack -G DEB in the build folder, or the build's "package" target,
+# makes tanvel_<version>_<arch>.deb of what the install rules install, under /usr.
+set(TANVEL_MAINTAINER "TANVEL developers <tanvel@example.org>" CACHE STRING
+  "The Maintainer field of the Debian package")
+
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME tanvel)
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGE_CONTACT ${TANVEL_MAINTAINER})
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "service logs of up to fifteen vehicles")
+set(CPACK_PACKAGE_DESCRIPTION "\
+TANVEL is a full-screen program for a text terminal of 80 columns by 25 rows.
+It keeps a directory of vehicle logs and, for each log, its service records:
+the date, the mileage, the service performed and its cost. It tests which
+recurring services are due, adds up the cost of a vehicle or of one calendar
+year, works out the mileage driven in a year and prints a log.")
+set(CPACK_STRIP_FILES ON)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SECTION utils)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
+# The staged tree takes its modes from the umask of whoever packages; the package must not.
+set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
+  OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
+
+# What Debian wants beside the installed files, added to the staged tree only, so that
+# cmake --install stays the program, the presets and the manual page.
+set(CPACK_TANVEL_SOURCE_DIR ${PROJECT_SOURCE_DIR})
+set(CPACK_PRE_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/DebianFiles.cmake)
+
+include(CPack)

@@ -1,0 +1,83 @@
+#!/usr/bin/env bash
+# The Debian package of the build tree, unpacked into a folder of its own (never into the
+# system): its name, its files and their modes, its control fields, the run-time
+# dependencies of the program it holds, and the unpacked program's start in a data folder
+# with the packaged presets.
+source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
+
+work="$(mktemp -d)"
+trap 'cleanup; rm -rf "$work"' EXIT
+package_tree "$work/out" "$work/cpack.log"
+
+version="$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$TANVEL_BUILD/CMakeCache.txt")"
+arch="$(dpkg --print-architecture)"
+deb="$work/out/tanvel_${version}_${arch}.deb"
+[[ -f "$deb" ]] || fail "no tanvel_${version}_${arch}.deb; cpack made: $(ls "$work/out")"
+
+dpkg-deb -c "$deb" | awk '{ print $1, $2, $6 }' >"$work/contents"
+cat >"$work/expected" <<'EOF'
+drwxr-xr-x root/root ./usr/
+drwxr-xr-x root/root ./usr/bin/
+-rwxr-xr-x root/root ./usr/bin/tanvel
+drwxr-xr-x root/root ./usr/share/
+drwxr-xr-x root/root ./usr/share/doc/
+drwxr-xr-x root/root ./usr/share/doc/tanvel/
+-rw-r--r-- root/root ./usr/share/doc/tanvel/changelog.gz
+-rw-r--r-- root/root ./usr/share/doc/tanvel/copyright
+drwxr-xr-x root/root ./usr/share/man/
+drwxr-xr-x root/root ./usr/share/man/man1/
+-rw-r--r-- root/root ./usr/share/man/man1/tanvel.1.gz
+drwxr-xr-x root/root ./usr/share/tanvel/
+-rw-r--r-- root/root ./usr/share/tanvel/tanstrg.dat
+EOF
+diff "$work/expected" "$work/contents" >&2 || fail "the package does not hold the files above"
+
+field() { dpkg-deb -f "$deb" "$1"; }
+[[ "$(field Package)" == tanvel ]] || fail "Package is '$(field Package)'"
+[[ "$(field Version)" == "$version" ]] || fail "Version is '$(field Version)', not $version"
+[[ "$(field Architecture)" == "$arch" ]] || fail "Architecture is '$(field Architecture)'"
+[[ "$(field Maintainer)" =~ ^[^\<]+\ \<[^@\>]+@[^\>]+\>$ ]] || fail "Maintainer is '$(field Maintainer)'"
+[[ -n "$(field Description)" && -n "$(field Section)" ]] || fail "no Description or no Section"
+
+root="$work/root"
+dpkg-deb -x "$deb" "$root"
+program="$root/usr/bin/tanvel"
+
+# Each library the program links names the package that holds it in Depends.
+depends="$(field Depends)"
+libraries="$(ldd "$program")"
+for soname in $(objdump -p "$program" | awk '$1 == "NEEDED" { print $2 }'); do
+  path="$(awk -v soname="$soname" '$1 == soname { print $3 }' <<<"$libraries")"
+  # On a merged /usr the loader may find the library under the other of its two names.
+  owner="$(dpkg -S "$path" 2>/dev/null || dpkg -S "${path#/usr}" 2>/dev/null ||
+    dpkg -S "/usr$path" 2>/dev/null)" || fail "no package holds $soname ($path)"
+  owner="${owner%%[:,]*}"
+  [[ ", $depends," == *", $owner "* || ", $depends," == *", $owner,"* ]] ||
+    fail "Depends ('$depends') does not name $owner, which holds $soname"
+done
+
+[[ -z "$(readelf -S --wide "$program" | grep -E ' \.(symtab|debug_[a-z]+) ')" ]] ||
+  fail "usr/bin/tanvel is not stripped"
+gzip -dc "$root/usr/share/man/man1/tanvel.1.gz" >"$work/tanvel.1"
+expect_bytes "$TANVEL_SOURCE/doc/tanvel.1" "$work/tanvel.1" "the packaged manual page is not doc/tanvel.1"
+expect_bytes "$TANVEL_SOURCE/data/tanstrg.dat" "$root/usr/share/tanvel/tanstrg.dat" \
+  "usr/share/tanvel/tanstrg.dat is not the shipped presets file"
+top="$(gzip -dc "$root/usr/share/doc/tanvel/changelog.gz" | head -n 1)"
+[[ "$top" == "tanvel ($version) "* ]] || fail "the changelog's latest entry is '$top', not $version"
+
+# The unpacked program in a data folder of its own with the packaged presets.
+mkdir "$work/logs"
+cp "$root/usr/share/tanvel/tanstrg.dat" "$work/logs/"
+start_app "$work/logs" "$program"
+wait_for "press any key ..."
+[[ "$(row 6)" == "        TANVEL "* ]] || fail "row 6 does not begin the notice"
+# The notice asks to be kept with every copy: the copyright file holds its lines.
+for n in 6 7 8 9 11 12 13; do
+  line="$(row "$n" | sed 's/^ *//')"
+  grep -qxF " $line" "$root/usr/share/doc/tanvel/copyright" ||
+    fail "the copyright file does not hold the notice's line '$line'"
+done
+pass_notice
+send q
+expect_exit 0
+echo "package: ok"
