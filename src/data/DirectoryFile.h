@@ -21,6 +21,9 @@ class DirectoryFile {
   // n is a whole number: 0 fails with 63, a negative one with 5.
   DirectoryEntry readSlot(int n) const;
   void writeSlot(int n, const DirectoryEntry& entry);
+  // Fails as writeSlot would when the directory cannot be written at all (read-only,
+  // or no longer the file of its name), for commands that change other files first.
+  void checkWritable() const { file_.checkWritable("writeSlot"); }
   // Slot n with the date as its last entry; its other fields go back as they were read.
   void stampLastEntry(int n, std::string_view date);
 

@@ -1,14 +1,23 @@
 #include "data/PresetsFile.h"
 
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <utility>
+
 #include "console/Console.h"
 #include "platform/Files.h"
 
 namespace tanvel {
 namespace {
 
+// Reads items from the bytes a source hands out piece by piece, asking for the next
+// piece only when it has used the last: the file is read only as far as the ten items
+// need, whatever follows them (a file of gigabytes, say).
 class ItemReader {
  public:
-  explicit ItemReader(std::string_view text) : text_(text) {}
+  explicit ItemReader(PresetSource source) : source_(std::move(source)) {}
 
   std::string next() {
     while (more() && peek() == ' ') ++pos_;
@@ -17,7 +26,15 @@ class ItemReader {
   }
 
  private:
-  bool more() const { return pos_ < text_.size(); }
+  bool more() {
+    if (pos_ < text_.size()) return true;
+    if (!ended_) {
+      text_ = source_();
+      pos_ = 0;
+      ended_ = text_.empty();
+    }
+    return !ended_;
+  }
   char peek() const { return text_[pos_]; }
 
   // The line end after an item: CR and the LF after it.
@@ -68,17 +85,52 @@ class ItemReader {
     return item;
   }
 
+  PresetSource source_;
   std::string_view text_;
   std::size_t pos_ = 0;
+  bool ended_ = false;
 };
+
+// The shipped presets file. A tree installed with a prefix of its own (cmake --install
+// --prefix) has it beside the program, <prefix>/bin/tanvel and
+// <prefix>/share/tanvel/tanstrg.dat; otherwise it is where the build put the prefix.
+std::string shippedPresets() {
+  const std::string installed = TANVEL_DATADIR "/tanvel/tanstrg.dat";
+  const std::string relative = TANVEL_RELATIVE_DATADIR;
+  char program[4096];
+  const ssize_t n = ::readlink("/proc/self/exe", program, sizeof program - 1);
+  if (n <= 0 || relative.empty() || relative.front() == '/') return installed;
+  std::string prefix(program, static_cast<std::size_t>(n));
+  for (int up = 0; up < 2; ++up) prefix.erase(std::min(prefix.size(), prefix.rfind('/')));
+  const std::string beside = prefix + "/" + relative + "/tanvel/tanstrg.dat";
+  return ::access(beside.c_str(), R_OK) == 0 ? beside : installed;
+}
+
+std::string missingPresetsDetail() {
+  std::string folder = ".";
+  if (char* cwd = ::getcwd(nullptr, 0)) {
+    folder = cwd;
+    std::free(cwd);
+  }
+  return std::string("the presets file ") + presetsFileName + " is not in " + folder +
+         "; a copy of the shipped one is " + shippedPresets();
+}
 
 }  // namespace
 
-PresetTable parsePresets(std::string_view contents) {
+PresetTable parsePresets(PresetSource source) {
   PresetTable table;
-  ItemReader reader(contents);
+  ItemReader reader(std::move(source));
   for (std::string& entry : table.entries) entry = reader.next();
   return table;
+}
+
+PresetTable parsePresets(std::string_view contents) {
+  return parsePresets([contents, given = false]() mutable {
+    if (given) return std::string_view();
+    given = true;
+    return contents;
+  });
 }
 
 std::string presetsFileContents(const PresetTable& table) {
@@ -88,7 +140,9 @@ std::string presetsFileContents(const PresetTable& table) {
 }
 
 void loadPresets(Console& console, PresetTable& table) {
-  table = parsePresets(readWholeFile(presetsFileName, "loadPresets"));
+  if (namesMatching(presetsFileName).empty()) throw Failure{53, "loadPresets", missingPresetsDetail()};
+  FileReader file(presetsFileName, "loadPresets");
+  table = parsePresets([&file] { return file.next(); });
   for (int k = 1; k <= 10; ++k) console.bindKey(k, table.entry(k));
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -14,11 +15,16 @@ inline constexpr const char* presetsFileName = "tanstrg.dat";
 // The ten items at the start of a presets file's contents; failure 62 when the
 // contents end before the tenth item has begun.
 PresetTable parsePresets(std::string_view contents);
+// The same over contents handed out piece by piece, an empty piece at their end; only
+// as many pieces are asked for as the ten items need.
+using PresetSource = std::function<std::string_view()>;
+PresetTable parsePresets(PresetSource source);
 
 // The file as it is saved: each entry between double quotes, then CR LF.
 std::string presetsFileContents(const PresetTable& table);
 
-// Reads tanstrg.dat into the table and binds F1 to F10 (failure 53 when it is missing).
+// Reads tanstrg.dat into the table and binds F1 to F10. Failure 53 when it is missing,
+// its detail saying where the shipped copy is; 64 when it is not a regular file.
 void loadPresets(Console& console, PresetTable& table);
 
 // Replaces tanstrg.dat with the ten entries; a failed save leaves the old file whole.

@@ -1,6 +1,7 @@
 #include "data/RecordFile.h"
 
 #include <cstdint>
+#include <utility>
 
 #include "console/Failure.h"
 #include "console/Format.h"
@@ -13,14 +14,10 @@ int recordNumber(float k, const char* where) { return checkRecordNumber(wholeNum
 
 std::uint64_t offsetOf(int n) { return static_cast<std::uint64_t>(n - 1) * LogRecord::size; }
 
-// The two record-file deletions take a file that is not there as already deleted.
-template <typename Delete>
-void ignoringMissing(Delete remove) {
-  try {
-    remove();
-  } catch (const Failure& f) {
-    if (f.code != 53) throw;
-  }
+// Every case variant of a record file's name: TNVL1.DAT and tnvl1.dat are both log 1's,
+// and one left behind would give its records to the next log added in that slot.
+void addRecordFilesOf(int n, std::vector<std::string>& names) {
+  for (std::string& name : namesMatching(recordFileName(n))) names.push_back(std::move(name));
 }
 
 }  // namespace
@@ -33,15 +30,19 @@ std::string recordFileName(std::string_view numberField) {
   return name + ".DAT";
 }
 
+// A file that is not there counts as deleted.
 void removeRecordFile(int n, const char* where) {
-  ignoringMissing([&] { deleteFile(recordFileName(n), where); });
+  std::vector<std::string> names;
+  addRecordFilesOf(n, names);
+  deleteNames(names, where);
 }
 
 void removeListedRecordFiles(const char* where) {
-  ignoringMissing([&] { deleteMatching("TNVL?.DAT", where); });
+  std::vector<std::string> names = namesMatching("TNVL?.DAT");
   // The pattern reaches only logs 1 to 9; the records of the other blanked slots would
   // otherwise come back under the next log added there.
-  for (int n = 10; n <= 15; ++n) removeRecordFile(n, where);
+  for (int n = 10; n <= 15; ++n) addRecordFilesOf(n, names);
+  deleteNames(names, where);
 }
 
 void RecordFile::open(std::string_view numberField) {

@@ -15,7 +15,8 @@ namespace tanvel {
 std::string recordFileName(std::string_view numberField);
 inline std::string recordFileName(int n) { return recordFileName(std::to_string(n)); }
 
-// Removes log n's record file; one that is not there counts as removed.
+// Removes log n's record file, under every case of its name; one that is not there
+// counts as removed.
 void removeRecordFile(int n, const char* where);
 // Removes the record files of the fifteen listed logs (the erase of the directory).
 void removeListedRecordFiles(const char* where);

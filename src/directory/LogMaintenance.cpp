@@ -2,6 +2,7 @@
 
 #include "console/Failure.h"
 #include "console/Format.h"
+#include "data/FileCommand.h"
 #include "directory/DirectoryScreens.h"
 
 namespace tanvel {
@@ -78,8 +79,15 @@ Screen initializeLogs(Session& session) {
   }
 }
 
+// Records go before the slots that name them: cut short between the two, the folder
+// keeps a listed log without records, never records waiting under a blank slot for the
+// next log added there. A directory that cannot be written at all is found out first,
+// so that nothing is deleted then; ending signals wait until both steps are done.
 Screen eraseDirectory(Session& session) {
   DirectoryFile& directory = session.directory;
+  const FileCommand command;
+  directory.checkWritable();
+  removeListedRecordFiles("eraseDirectory");
   for (int n = 1; n <= 15; ++n) {
     DirectoryEntry blank;
     blank.setNumber(n);
@@ -88,7 +96,6 @@ Screen eraseDirectory(Session& session) {
     directory.writeSlot(n, blank);
   }
   session.closeAllFiles();
-  removeListedRecordFiles("eraseDirectory");
   session.state.reopenFlag = 0;
   return Screen::mainScreen;
 }
@@ -115,6 +122,9 @@ Screen deleteLog(Session& session) {
     return Screen::mainScreen;
   }
 
+  // As in the erase, the records go before the slot is blanked, and ending signals
+  // wait for both; the messages and the pause stay as they always were.
+  const FileCommand command;
   for (int row = 22; row <= 24; ++row) {
     console.moveCursor(row, 1);
     console.writeBlanks(79);
@@ -123,13 +133,14 @@ Screen deleteLog(Session& session) {
   console.writeText("Deleting log entry ...");
   int n = wholeNumber(d);
   DirectoryEntry entry = directory.readSlot(n);
+  directory.checkWritable();
+  removeRecordFile(n, "deleteLog");
   entry.setName("");
   entry.setLastEntry("");
   directory.writeSlot(n, entry);
   console.shortPause();
   console.moveCursor(23, 5);
   console.writeText("Erasing log data file ...");
-  removeRecordFile(n, "deleteLog");
   session.state.reopenFlag = 1;
   return Screen::mainScreen;
 }

@@ -9,12 +9,17 @@
 #include <cerrno>
 #include <cstring>
 #include <memory>
+#include <random>
 
-#include "console/Failure.h"
 #include "platform/Sys.h"
 
 namespace tanvel {
 namespace {
+
+// Every data file is opened with these: a FIFO or a device must not block the open, and
+// a symbolic link is looked at before it is followed.
+constexpr int safeOpen = O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW;
+constexpr const char* folderName = "the data folder";
 
 char lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; }
 
@@ -26,12 +31,17 @@ bool matches(std::string_view pattern, std::string_view name) {
   return true;
 }
 
+[[noreturn]] void throwFileFailure(const char* where, std::string_view name) {
+  throw fileFailure(errno, where, name);
+}
+
 // The names of the current directory that match, sorted so the choice is repeatable.
 std::vector<std::string> scan(std::string_view pattern) {
+  const sys::Calls& calls = sys::calls();
   std::vector<std::string> names;
-  std::unique_ptr<DIR, int (*)(DIR*)> dir(sys::calls().opendir("."), sys::calls().closedir);
-  if (!dir) throwSystemFailure("directory scan");
-  while (dirent* entry = sys::calls().readdir(dir.get())) {
+  std::unique_ptr<DIR, int (*)(DIR*)> dir(calls.opendir("."), calls.closedir);
+  if (!dir) throwFileFailure("directory scan", folderName);
+  while (dirent* entry = calls.readdir(dir.get())) {
     std::string_view name = entry->d_name;
     if (name != "." && name != ".." && matches(pattern, name)) names.emplace_back(name);
   }
@@ -39,8 +49,84 @@ std::vector<std::string> scan(std::string_view pattern) {
   return names;
 }
 
-void unlinkFile(const std::string& name, const char* where) {
-  if (sys::calls().unlink(name.c_str()) != 0) throwSystemFailure(where);
+// A new, renamed or removed name is on the disk only once its folder is. A file system
+// that cannot flush a folder says EINVAL; its names are then as safe as it makes them.
+void syncFolder(const char* where) {
+  const sys::Calls& calls = sys::calls();
+  const int fd = calls.open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0);
+  if (fd < 0) throwFileFailure(where, folderName);
+  int synced;
+  while ((synced = calls.fsync(fd)) != 0 && errno == EINTR) {
+  }
+  const int error = errno;
+  calls.close(fd);
+  if (synced != 0 && error != EINVAL) throw fileFailure(error, where, folderName);
+}
+
+int flushData(int fd) {
+  int flushed;
+  while ((flushed = sys::calls().fdatasync(fd)) != 0 && errno == EINTR) {
+  }
+  return flushed;
+}
+
+bool refusesWriting(int error) { return error == EACCES || error == EROFS || error == EPERM; }
+
+const char* kindOf(mode_t mode) {
+  if (S_ISDIR(mode)) return "a directory";
+  if (S_ISFIFO(mode)) return "a FIFO";
+  if (S_ISCHR(mode)) return "a character device";
+  if (S_ISBLK(mode)) return "a block device";
+  if (S_ISSOCK(mode)) return "a socket";
+  return "not a plain file";
+}
+
+// The existing file `path` shows, opened with `access` (O_RDONLY or O_RDWR); -1 with
+// errno when the system refuses. A link to be written through must belong to the user
+// running the program: someone else's link in a shared folder could point the write at
+// any file that user may write. A link to nothing is never made into a file.
+int openExisting(const std::string& path, int access, const char* where) {
+  const sys::Calls& calls = sys::calls();
+  const int fd = calls.open(path.c_str(), access | safeOpen, 0);
+  if (fd >= 0 || errno != ELOOP) return fd;
+  struct stat link {};
+  if (calls.lstat(path.c_str(), &link) != 0) return -1;
+  if (!S_ISLNK(link.st_mode)) return errno = ELOOP, -1;
+  if (access != O_RDONLY && link.st_uid != ::geteuid()) {
+    throw Failure{70, where,
+                  path + " is a symbolic link that belongs to another user; TANVEL does not write through it"};
+  }
+  const int followed = calls.open(path.c_str(), access | (safeOpen & ~O_NOFOLLOW), 0);
+  if (followed < 0 && errno == ENOENT) {
+    throw Failure{53, where,
+                  path + " is a symbolic link to a file that does not exist; TANVEL does not create files "
+                         "through links"};
+  }
+  return followed;
+}
+
+// Refuses what is not a regular file: a FIFO would hang a read, a device swallow writes.
+void requireRegularFile(int fd, const std::string& path, const char* where) {
+  struct stat st {};
+  if (sys::calls().fstat(fd, &st) != 0) {
+    const int error = errno;
+    sys::calls().close(fd);
+    throw fileFailure(error, where, path);
+  }
+  if (S_ISREG(st.st_mode)) return;
+  sys::calls().close(fd);
+  throw Failure{64, where, path + " is " + kindOf(st.st_mode) + ", not a regular file"};
+}
+
+// A name of its own for a new file beside `path`, beginning with a dot so that a folder
+// listing does not show it.
+std::string temporaryName(const std::string& path) {
+  static constexpr char letters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+  static std::mt19937 random{std::random_device{}()};
+  std::uniform_int_distribution<std::size_t> pick(0, sizeof letters - 2);
+  std::string name = "." + path + ".";
+  for (int i = 0; i < 6; ++i) name += letters[pick(random)];
+  return name;
 }
 
 }  // namespace
@@ -71,7 +157,9 @@ int failureCodeForErrno(int error) {
   }
 }
 
-void throwSystemFailure(const char* where) { throw Failure{failureCodeForErrno(errno), where}; }
+Failure fileFailure(int error, const char* where, std::string_view name) {
+  return Failure{failureCodeForErrno(error), where, std::string(name) + ": " + std::strerror(error)};
+}
 
 std::string resolveName(std::string_view name) {
   std::vector<std::string> names = scan(name);
@@ -84,80 +172,138 @@ std::string resolveName(std::string_view name) {
 std::vector<std::string> namesMatching(std::string_view pattern) { return scan(pattern); }
 
 // A name that is not there fails as ENOENT, that is 53.
-void deleteFile(std::string_view name, const char* where) { unlinkFile(resolveName(name), where); }
+void deleteFile(std::string_view name, const char* where) { deleteNames({resolveName(name)}, where); }
 
 void deleteMatching(std::string_view pattern, const char* where) {
   std::vector<std::string> names = scan(pattern);
-  if (names.empty()) throw Failure{53, where};
-  for (const std::string& n : names) unlinkFile(n, where);
+  if (names.empty()) throw Failure{53, where, std::string(pattern) + ": " + std::strerror(ENOENT)};
+  deleteNames(names, where);
+}
+
+void deleteNames(const std::vector<std::string>& names, const char* where) {
+  for (const std::string& name : names) {
+    if (sys::calls().unlink(name.c_str()) != 0) throwFileFailure(where, name);
+  }
+  if (!names.empty()) syncFolder(where);
+}
+
+FileReader::FileReader(std::string_view name, const char* where)
+    : name_(resolveName(name)), where_(where), buffer_(65536) {
+  fd_ = openExisting(name_, O_RDONLY, where);
+  if (fd_ < 0) throwFileFailure(where, name_);
+  requireRegularFile(fd_, name_, where);
+}
+
+FileReader::~FileReader() {
+  if (fd_ >= 0) sys::calls().close(fd_);
+}
+
+std::string_view FileReader::next() {
+  for (;;) {
+    const ssize_t n = sys::calls().pread(fd_, buffer_.data(), buffer_.size(), offset_);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) throwFileFailure(where_, name_);
+    offset_ += n;
+    return {buffer_.data(), static_cast<std::size_t>(n)};
+  }
 }
 
 std::string readWholeFile(std::string_view name, const char* where) {
-  std::string path = resolveName(name);
-  int fd = sys::calls().open(path.c_str(), O_RDONLY | O_CLOEXEC, 0);
-  if (fd < 0) throwSystemFailure(where);
+  FileReader file(name, where);
   std::string contents;
-  char buf[65536];
-  for (off_t offset = 0;;) {
-    ssize_t n = sys::calls().pread(fd, buf, sizeof buf, offset);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) {
-      int error = errno;
-      sys::calls().close(fd);
-      throw Failure{failureCodeForErrno(error), where};
-    }
-    if (n == 0) break;
-    contents.append(buf, static_cast<std::size_t>(n));
-    offset += n;
-  }
-  sys::calls().close(fd);
+  for (std::string_view piece = file.next(); !piece.empty(); piece = file.next()) contents += piece;
   return contents;
 }
 
 void replaceFile(std::string_view name, std::string_view contents, const char* where) {
-  std::string path = resolveName(name);
-  std::string temporary = "." + path + ".new";
+  const sys::Calls& calls = sys::calls();
+  const std::string path = resolveName(name);
+  // The rename replaces a link, it never writes through one; still, someone else's
+  // link is refused here as it would be for a write in place.
+  struct stat shown {};
+  if (calls.lstat(path.c_str(), &shown) == 0 && S_ISLNK(shown.st_mode) && shown.st_uid != ::geteuid()) {
+    throw Failure{70, where,
+                  path + " is a symbolic link that belongs to another user; TANVEL does not write through it"};
+  }
   // The rename would replace a file the user made read-only; refuse as writing it in
   // place would, and give the new file the old one's permissions.
   struct stat old {};
-  bool existed = sys::calls().stat(path.c_str(), &old) == 0;
-  if (existed && sys::calls().access(path.c_str(), W_OK) != 0) throwSystemFailure(where);
-  int fd = sys::calls().open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-  if (fd < 0) throwSystemFailure(where);
-  if (existed) sys::calls().fchmod(fd, old.st_mode & 07777);
+  const bool existed = calls.stat(path.c_str(), &old) == 0;
+  if (existed && calls.access(path.c_str(), W_OK) != 0) throwFileFailure(where, path);
+  // A name of its own, made here and now: a name known in advance could be planted
+  // beforehand as a link to another file, which the save would then write and chmod.
+  std::string temporary;
+  int fd = -1;
+  for (int attempt = 0; fd < 0; ++attempt) {
+    temporary = temporaryName(path);
+    fd = calls.open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | safeOpen, existed ? 0600 : 0666);
+    if (fd < 0 && (errno != EEXIST || attempt == 100)) throwFileFailure(where, path);
+  }
   // Any failure takes the new file away again; the old one was never touched.
   auto fail = [&](int error) {
-    if (fd >= 0) sys::calls().close(fd);
-    sys::calls().unlink(temporary.c_str());
-    throw Failure{failureCodeForErrno(error), where};
+    if (fd >= 0) calls.close(fd);
+    calls.unlink(temporary.c_str());
+    throw fileFailure(error, where, path);
   };
+  if (existed && calls.fchmod(fd, old.st_mode & 07777) != 0) fail(errno);
   for (std::size_t done = 0; done < contents.size();) {
-    ssize_t n = sys::calls().write(fd, contents.data() + done, contents.size() - done);
+    ssize_t n = calls.write(fd, contents.data() + done, contents.size() - done);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) fail(n < 0 ? errno : ENOSPC);
     done += static_cast<std::size_t>(n);
   }
-  if (sys::calls().fsync(fd) != 0) fail(errno);
-  int closed = sys::calls().close(fd);
+  int synced;
+  while ((synced = calls.fsync(fd)) != 0 && errno == EINTR) {
+  }
+  if (synced != 0) fail(errno);
+  const int closed = calls.close(fd);
   fd = -1;
   if (closed != 0) fail(errno);
-  if (sys::calls().rename(temporary.c_str(), path.c_str()) != 0) fail(errno);
+  if (calls.rename(temporary.c_str(), path.c_str()) != 0) fail(errno);
+  // Earlier versions wrote through the fixed name ".<name>.new"; what a save of theirs
+  // cut short left behind goes (a link there is removed, never followed).
+  for (const std::string& n : scan("." + path + ".new")) calls.unlink(n.c_str());
+  syncFolder(where);
 }
 
 BlockFile::~BlockFile() { close(); }
 
 void BlockFile::open(std::string_view name, const char* where) {
   close();
-  std::string path = resolveName(name);
-  int fd = sys::calls().open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
-  if (fd < 0) throwSystemFailure(where);
+  const std::string path = resolveName(name);
+  const sys::Calls& calls = sys::calls();
+  int fd = -1;
+  int readOnlyError = 0;
+  bool created = false;
+  // A file made under the name meanwhile (by another program, or a link planted) is
+  // opened as any existing one, on the next round.
+  for (int attempt = 0; fd < 0; ++attempt) {
+    fd = openExisting(path, O_RDWR, where);
+    if (fd >= 0) break;
+    const int error = errno;
+    if (refusesWriting(error)) {
+      fd = openExisting(path, O_RDONLY, where);
+      if (fd < 0) throw fileFailure(error, where, path);
+      readOnlyError = error;
+    } else if (error == ENOENT) {
+      fd = calls.open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | safeOpen, 0666);
+      if (fd < 0 && (errno != EEXIST || attempt == 3)) throwFileFailure(where, path);
+      created = fd >= 0;
+    } else {
+      throw fileFailure(error, where, path);
+    }
+  }
+  requireRegularFile(fd, path, where);
   fd_ = fd;
+  readOnlyError_ = readOnlyError;
   name_ = path;
+  if (created) syncFolder(where);
 }
 
 void BlockFile::close() {
   if (fd_ >= 0) sys::calls().close(fd_);
   fd_ = -1;
+  readOnlyError_ = 0;
   name_.clear();
 }
 
@@ -167,7 +313,7 @@ void BlockFile::read(std::uint64_t offset, std::uint8_t* out, std::size_t count,
   while (done < count) {
     ssize_t n = sys::calls().pread(fd_, out + done, count - done, static_cast<off_t>(offset + done));
     if (n < 0 && errno == EINTR) continue;
-    if (n < 0) throwSystemFailure(where);
+    if (n < 0) throwFileFailure(where, name_);
     if (n == 0) break;
     done += static_cast<std::size_t>(n);
   }
@@ -175,38 +321,53 @@ void BlockFile::read(std::uint64_t offset, std::uint8_t* out, std::size_t count,
   if (done < count) std::memset(out + done, 0, count - done);
 }
 
-void BlockFile::write(std::uint64_t offset, const std::uint8_t* in, std::size_t count, const char* where) {
+std::uint64_t BlockFile::checkWritable(const char* where) const {
   if (fd_ < 0) throw Failure{52, where};
+  if (readOnlyError_ != 0) {
+    throw Failure{failureCodeForErrno(readOnlyError_), where,
+                  name_ + " cannot be written: " + std::strerror(readOnlyError_)};
+  }
+  const sys::Calls& calls = sys::calls();
   struct stat opened {};
-  if (sys::calls().fstat(fd_, &opened) != 0) throwSystemFailure(where);
+  if (calls.fstat(fd_, &opened) != 0) throwFileFailure(where, name_);
   // A file removed or replaced by someone else since it was opened still takes the
   // write, and the data is gone once it is closed; better to say so now.
   // The name is found without regard to case, as at the opening.
+  const Failure gone{53, where, name_ + " was removed or replaced by another program while TANVEL had it open"};
   struct stat named {};
-  if (sys::calls().stat(name_.c_str(), &named) != 0) {
-    if (errno != ENOENT) throwSystemFailure(where);
+  if (calls.stat(name_.c_str(), &named) != 0) {
+    if (errno != ENOENT) throwFileFailure(where, name_);
     const std::string renamed = resolveName(name_);
-    if (renamed == name_ || sys::calls().stat(renamed.c_str(), &named) != 0) throw Failure{53, where};
+    if (renamed == name_ || calls.stat(renamed.c_str(), &named) != 0) throw gone;
   }
-  if (named.st_dev != opened.st_dev || named.st_ino != opened.st_ino || opened.st_nlink == 0) {
-    throw Failure{53, where};
-  }
+  if (named.st_dev != opened.st_dev || named.st_ino != opened.st_ino || opened.st_nlink == 0) throw gone;
+  return static_cast<std::uint64_t>(opened.st_size);
+}
+
+void BlockFile::write(std::uint64_t offset, const std::uint8_t* in, std::size_t count, const char* where) {
+  const std::uint64_t length = checkWritable(where);
+  const sys::Calls& calls = sys::calls();
   // A write cut short (a full disk) must not leave half a record or half a slot behind:
   // the bytes it replaced are put back and the file is cut to its old length.
-  const auto length = static_cast<std::uint64_t>(opened.st_size);
   std::vector<std::uint8_t> replaced(offset < length ? std::min<std::uint64_t>(count, length - offset)
                                                      : 0);
   read(offset, replaced.data(), replaced.size(), where);
   std::size_t done = 0;
   while (done < count) {
-    ssize_t n = sys::calls().pwrite(fd_, in + done, count - done, static_cast<off_t>(offset + done));
+    ssize_t n = calls.pwrite(fd_, in + done, count - done, static_cast<off_t>(offset + done));
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) {
       const int error = n < 0 ? errno : ENOSPC;
       undoWrite(offset, replaced, done, length);
-      throw Failure{failureCodeForErrno(error), where};
+      throw fileFailure(error, where, name_);
     }
     done += static_cast<std::size_t>(n);
+  }
+  // The command is reported done only once its bytes are on the disk.
+  if (flushData(fd_) != 0) {
+    const int error = errno;
+    undoWrite(offset, replaced, done, length);
+    throw fileFailure(error, where, name_);
   }
 }
 
@@ -224,6 +385,7 @@ void BlockFile::undoWrite(std::uint64_t offset, const std::vector<std::uint8_t>&
     while (sys::calls().ftruncate(fd_, static_cast<off_t>(length)) != 0 && errno == EINTR) {
     }
   }
+  flushData(fd_);  // as far as the disk allows, like the rest of the undo
 }
 
 }  // namespace tanvel

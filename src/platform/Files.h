@@ -1,20 +1,32 @@
 #pragma once
 
+#include <sys/types.h>
+
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "console/Failure.h"
+
 // Data files in the current directory. Existing files are found without regard to the
 // case of their names (data folders copied from case-insensitive file systems must
 // still be found); new files are created with the names as given.
+//
+// A data file is opened only when it is a regular file, and never in a way that could
+// block (a FIFO planted under a data file's name). A symbolic link is followed for
+// writing only when the user running the program owns it (the rule the kernel's
+// protected-symlinks setting applies in shared folders), and no file is ever created
+// through a link. What is written is on the disk before the call returns; a file
+// created, renamed or removed is flushed into its folder too.
 namespace tanvel {
 
 // The failure code for an errno value.
 int failureCodeForErrno(int error);
-// Throws the Failure for the current errno.
-[[noreturn]] void throwSystemFailure(const char* where);
+// The failure for an errno value met on a data file. Its detail names the file and
+// gives the system's own message ("TNVL1.DAT: No space left on device").
+Failure fileFailure(int error, const char* where, std::string_view name);
 
 // The name of an existing file in the current directory that equals `name` without
 // regard to case (the exact name first), or `name` itself when there is none.
@@ -26,14 +38,38 @@ std::vector<std::string> namesMatching(std::string_view pattern);
 
 // Deletes the file; failure 53 when there is none.
 void deleteFile(std::string_view name, const char* where);
-// Deletes every file that matches the pattern; failure 53 when none does.
+// Deletes every file that matches the pattern; failure 53 when none does. A name with
+// no "?" matches every case variant of itself.
 void deleteMatching(std::string_view pattern, const char* where);
+// Deletes the files, all of them, then flushes the folder once.
+void deleteNames(const std::vector<std::string>& names, const char* where);
+
+// A file read from its start one piece at a time, for a reader that takes only as much
+// as it needs. Failure 53 when the file does not exist, 64 when it is not a regular file.
+class FileReader {
+ public:
+  FileReader(std::string_view name, const char* where);
+  FileReader(const FileReader&) = delete;
+  FileReader& operator=(const FileReader&) = delete;
+  ~FileReader();
+
+  // The next bytes of the file; empty at its end.
+  std::string_view next();
+
+ private:
+  int fd_ = -1;
+  off_t offset_ = 0;
+  std::string name_;
+  const char* where_;
+  std::vector<char> buffer_;
+};
 
 // The whole contents of a file; failure 53 when it does not exist.
 std::string readWholeFile(std::string_view name, const char* where);
 
-// Replaces the file with the contents as one step: written to a new file in the same
-// folder, flushed, then renamed over the old one, so a failure leaves the old file whole.
+// Replaces the file with the contents as one step: written to a new file of a name of
+// its own in the same folder, flushed, then renamed over the old one, so a failure
+// leaves the old file whole. The new file gets the old one's permissions.
 void replaceFile(std::string_view name, std::string_view contents, const char* where);
 
 // A random-access file read and written in whole blocks; bytes past its end read as zero.
@@ -44,23 +80,32 @@ class BlockFile {
   BlockFile& operator=(const BlockFile&) = delete;
   ~BlockFile();
 
-  // Opens the file for reading and writing, creating it empty when missing.
+  // Opens the file for reading and writing, creating it empty when missing. A file the
+  // system will not let the program write (a read-only file or disk) is opened for
+  // reading alone, so that it can still be viewed; writing it then fails with 70.
   void open(std::string_view name, const char* where);
   void close();
   bool isOpen() const { return fd_ >= 0; }
+  bool writable() const { return fd_ >= 0 && readOnlyError_ == 0; }
   const std::string& name() const { return name_; }
 
   void read(std::uint64_t offset, std::uint8_t* out, std::size_t count, const char* where) const;
-  // Fails with 53, writing nothing, when the file is no longer the one of its name in the
-  // current directory (removed or replaced since it was opened). A write that fails part
-  // way is undone as far as the disk allows, so the file keeps its old bytes and length.
+  // Writes the bytes, however many, and flushes them to the disk once before it
+  // returns. Fails with 53, writing nothing, when the file is no longer the one of its
+  // name in the current directory (removed or replaced since it was opened). A write
+  // that fails part way is undone as far as the disk allows, so the file keeps its old
+  // bytes and length.
   void write(std::uint64_t offset, const std::uint8_t* in, std::size_t count, const char* where);
+  // Fails as write() would before it writes anything: 70 when the file was opened for
+  // reading alone, 53 when it is no longer the file of its name. Gives the file's length.
+  std::uint64_t checkWritable(const char* where) const;
 
  private:
   void undoWrite(std::uint64_t offset, const std::vector<std::uint8_t>& replaced,
                  std::size_t written, std::uint64_t length);
 
   int fd_ = -1;
+  int readOnlyError_ = 0;  // why the file was opened for reading only
   std::string name_;
 };
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <dirent.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <sys/types.h>
 
@@ -37,4 +38,24 @@ struct Calls {
 Calls& calls();
 const Calls& realCalls();
 
+
 }  // namespace tanvel::sys
+
+namespace tanvel {
+
+// SIGTERM, SIGHUP, SIGINT and SIGQUIT held back while it lives, for a command that
+// changes several files and must not stop half way (a log's records deleted but its
+// slot not yet blank). One that comes meanwhile is delivered when it goes, and the
+// terminal acts on it at its next wait.
+class EndingSignalsHeld {
+ public:
+  EndingSignalsHeld();
+  ~EndingSignalsHeld();
+  EndingSignalsHeld(const EndingSignalsHeld&) = delete;
+  EndingSignalsHeld& operator=(const EndingSignalsHeld&) = delete;
+
+ private:
+  sigset_t previous_;
+};
+
+}  // namespace tanvel

@@ -179,18 +179,24 @@ TEST(DiskFull, AWriteThatNeedsRoomEndsInTheErrorScreenAndLeavesEveryFileAsItWas)
 }
 
 // Writes into blocks a file already has need no room on a real disk; only a disk that
-// fails every write stops them, and then nothing is changed either.
+// fails every write stops them, and then no slot or record is changed either. The
+// deletions have removed their record files by then: they go before the slots that
+// name them, so that no records are ever left under a blanked slot.
 TEST(DiskFull, WritesInPlaceFailOnlyWhenEveryWriteFails) {
-  const Action actions[] = {
-      {"a record edited in place", "M1\rE2\rS50\rN", "writeRecord"},
-      {"a log deleted", "D2\rY", "writeSlot"},
-      {"the directory erased", "IC", "writeSlot"},
+  const struct {
+    Action action;
+    std::vector<std::string> deleted;
+  } cases[] = {
+      {{"a record edited in place", "M1\rE2\rS50\rN", "writeRecord"}, {}},
+      {{"a log deleted", "D2\rY", "writeSlot"}, {"TNVL2.DAT"}},
+      {{"the directory erased", "IC", "writeSlot"}, {"TNVL1.DAT", "TNVL2.DAT"}},
   };
-  for (const Action& action : actions) {
+  for (const auto& [action, deleted] : cases) {
     SCOPED_TRACE(action.name);
     TempFolder folder;
     writeDataFiles();
-    const Files before = filesIn(folder.path());
+    Files expected = filesIn(folder.path());
+    for (const std::string& name : deleted) expected.erase(name);
     Program run(action.keys);
     {
       SysOverride sys;
@@ -198,7 +204,7 @@ TEST(DiskFull, WritesInPlaceFailOnlyWhenEveryWriteFails) {
       run.go();
     }
     expectErrorScreen(run.app, 61, std::string("Disk full in ") + action.where);
-    EXPECT_EQ(filesIn(folder.path()), before);
+    EXPECT_EQ(filesIn(folder.path()), expected);
   }
 
   TempFolder folder;
@@ -236,10 +242,10 @@ TEST(DiskFull, TheStampFailingAfterAnAdditionKeepsTheRecordAndTheOldSlot) {
   EXPECT_EQ(after["TANLIST.DAT"], directory);
 }
 
-// The erase writes slot after slot; the disk fills at the first one past the end of the
-// file. The slots before it are blank, the file is not left with half of the next one,
-// and the record files are still there as the deletions come after.
-TEST(DiskFull, AnEraseCutShortLeavesWholeSlotsAndTheRecordFiles) {
+// The erase deletes the record files, then writes slot after slot; the disk fills at the
+// first one past the end of the file. The slots before it are blank and the file is not
+// left with half of the next one; the records were deleted first.
+TEST(DiskFull, AnEraseCutShortLeavesWholeSlotsAndNoRecordFiles) {
   TempFolder folder;
   writeDataFiles();
   Program run("IC");
@@ -251,21 +257,24 @@ TEST(DiskFull, AnEraseCutShortLeavesWholeSlotsAndTheRecordFiles) {
   expectErrorScreen(run.app, 61, "Disk full in writeSlot");
   Files after = filesIn(folder.path());
   EXPECT_EQ(after["TANLIST.DAT"], directoryFile({slotBytes(1, "", ""), slotBytes(2, "", ""), slotBytes(3, "", "")}));
-  EXPECT_EQ(after["TNVL1.DAT"], blueVanRecords);
-  EXPECT_EQ(after["TNVL2.DAT"], redCarRecords);
+  EXPECT_EQ(after.count("TNVL1.DAT") + after.count("TNVL2.DAT"), 0u);
 }
 
 // ---- a write-protected disk
 
-TEST(WriteProtected, OpeningOrWritingADataFileEndsInTheErrorScreenWithNothingChanged) {
+// A file that cannot be opened for writing is opened for reading, so a log kept for
+// reference can still be viewed; the first write ends in the error screen.
+TEST(WriteProtected, WritingADataFileEndsInTheErrorScreenWithNothingChanged) {
   struct Case {
     const char* name;
     std::string keys;
     const char* target;  // the file that cannot be opened for writing; none: writes fail
     const char* where;
   } cases[] = {
-      {"the directory cannot be opened", "", "TANLIST.DAT", "openDirectory"},
-      {"the record file cannot be opened", "M1\r", "TNVL1.DAT", "openRecordFile"},
+      {"the directory cannot be opened for writing, a log added", "AGrey bus\r", "TANLIST.DAT", "writeSlot"},
+      {"the directory cannot be opened for writing, a log deleted", "D1\rY", "TANLIST.DAT", "writeSlot"},
+      {"the record file cannot be opened for writing, a record added", "M1\r" + addition, "TNVL1.DAT",
+       "writeRecord"},
       {"the presets cannot be saved", "M1\rU6\r1\rNew oil\r", "tanstrg.dat", "savePresets"},
       {"a record cannot be written", "M1\r" + addition, nullptr, "writeRecord"},
       {"a slot cannot be written", "AGrey bus\r", nullptr, "writeSlot"},
@@ -382,6 +391,57 @@ TEST(BehindTheBack, ADirectoryTruncatedToNothingGetsTheStampAlone) {
   EXPECT_EQ(run.app.row(7), "\xBA" + std::string(78, ' ') + "\xBA");
 }
 
+// ---- something other than a file under a data file's name
+
+// A FIFO, a device or a directory where a data file should be: the program refuses it
+// and ends as for any file it cannot use, without hanging, without reading /dev/zero
+// for ever and without writing records into /dev/null. The presets come before the main
+// screen, so they end with the report under the notice.
+TEST(NotARegularFile, EachDataFileIsRefusedWithoutHangingOrLosingRecords) {
+  ::alarm(30);  // a FIFO that blocks ends the test program instead of hanging it
+  struct Kind {
+    const char* name;
+    void (*make)(const std::string& path);
+    const char* what;
+  } kinds[] = {
+      {"a FIFO", [](const std::string& path) { ::mkfifo(path.c_str(), 0600); }, "a FIFO"},
+      {"a directory", [](const std::string& path) { ::mkdir(path.c_str(), 0700); }, "a directory"},
+      {"/dev/null", [](const std::string& path) { [[maybe_unused]] int r = ::symlink("/dev/null", path.c_str()); },
+       "a character device"},
+      {"/dev/zero", [](const std::string& path) { [[maybe_unused]] int r = ::symlink("/dev/zero", path.c_str()); },
+       "a character device"},
+  };
+  struct File {
+    const char* name;
+    std::string keys;
+    int status;
+    const char* message;  // where the message stands: row 3 of the error screen, or row 17
+  } files[] = {
+      {"TANLIST.DAT", "", exitErrorScreen, "Bad file name in openDirectory"},
+      {"TNVL1.DAT", "M1\r" + addition, exitErrorScreen, "Bad file name in openRecordFile"},
+      {"tanstrg.dat", "", exitFatal, "Bad file name in loadPresets"},
+  };
+  for (const File& file : files) {
+    for (const Kind& kind : kinds) {
+      SCOPED_TRACE(std::string(file.name) + " as " + kind.name);
+      TempFolder folder;
+      writeDataFiles();
+      std::remove(file.name);
+      kind.make(file.name);
+      Files before = filesIn(folder.path());
+      Program run(file.keys);
+      AppRun& app = run.go();
+      EXPECT_EQ(app.status, file.status) << app.snapshot();
+      EXPECT_EQ(app.row(file.status == exitFatal ? 17 : 3).substr(0, std::strlen(file.message)), file.message)
+          << app.snapshot();
+      EXPECT_NE(app.session.failureDetail.find(std::string(file.name)), std::string::npos) << app.session.failureDetail;
+      EXPECT_NE(app.session.failureDetail.find(kind.what), std::string::npos) << app.session.failureDetail;
+      EXPECT_EQ(filesIn(folder.path()), before);
+    }
+  }
+  ::alarm(0);
+}
+
 // ---- a real small file system
 
 // A tmpfs of a few pages mounted in the test's folder and made the current directory;
@@ -464,9 +524,11 @@ TEST(RealFileSystem, AFullAndThenReadOnlyTmpfsLosesNothing) {
   }
   ASSERT_TRUE(disk.makeReadOnly()) << std::strerror(errno);
   {
-    SCOPED_TRACE("read-only");
-    Program run("");
-    expectErrorScreen(run.go(), 70, "Disk Write Protect in openDirectory");
+    SCOPED_TRACE("read-only: the log is shown, then a record is refused");
+    Program run("M1\r");
+    run.then([&] { EXPECT_EQ(run.app.text(6, 1, 31), "   1  01-01-85    1000  Service") << run.app.snapshot(); },
+             addition);
+    expectErrorScreen(run.go(), 70, "Disk Write Protect in writeRecord");
     EXPECT_EQ(filesIn(disk.path()), before);
   }
 }

@@ -303,6 +303,25 @@ TEST_F(LogMaintenanceTest, DeleteBlanksTheSlotAndDeletesItsRecordFile) {
   EXPECT_EQ(app.row(23), "    Erasing log data file ..." + blanks(51));
 }
 
+// The records go before the slot that names them, so that a program ended in the pause
+// (SIGKILL, a power cut) leaves a listed log without records, never records under a
+// blank slot for the next log added there. Every case of the file's name goes.
+TEST_F(LogMaintenanceTest, DeleteRemovesEveryRecordFileOfTheLogBeforeThePause) {
+  std::vector<std::string> slots = usedSlots(3);
+  folder.write("TANLIST.DAT", directoryFile(slots));
+  for (const char* name : {"TNVL3.DAT", "tnvl3.dat", "Tnvl3.Dat", "TNVL33.DAT"}) {
+    folder.write(name, recordBytes(1000, "01-01-1985", "Oil", 20));
+  }
+  std::vector<std::string> atThePause;
+  app.terminal.duringPause = [&] { atThePause = folder.names(); };
+  app.terminal.type("3\ry");
+  EXPECT_EQ(stepOpen(Screen::deleteLog), Screen::mainScreen);
+  EXPECT_EQ(atThePause, (std::vector<std::string>{"TANLIST.DAT", "TNVL33.DAT", "tanstrg.dat"}));
+  slots[2] = blankSlot(3);
+  EXPECT_EQ(directory(), directoryFile(slots));
+  EXPECT_EQ(folder.names(), atThePause);
+}
+
 TEST_F(LogMaintenanceTest, DeleteOfSlotsWithoutALog) {
   // A blank slot keeps its number, a never-written one its zero bytes, and a slot past
   // the end extends the file; none has a record file, and none gives a message.

@@ -58,6 +58,7 @@ std::vector<std::string> TempFolder::names() const {
 Files filesIn(const std::string& folder) {
   Files files;
   for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+    if (!entry.is_regular_file()) continue;  // a FIFO would block the read, /dev/zero never end it
     std::ifstream in(entry.path(), std::ios::binary);
     std::ostringstream bytes;
     bytes << in.rdbuf();

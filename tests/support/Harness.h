@@ -37,7 +37,7 @@ std::string zeros(int n);
 // The text cut or filled out with blanks to the width.
 std::string padded(std::string_view text, int width);
 
-// Every file of a folder by name, with its bytes.
+// Every regular file of a folder by name, with its bytes (links followed).
 using Files = std::map<std::string, std::string>;
 Files filesIn(const std::string& folder);
 

@@ -28,6 +28,7 @@ class ScriptedTerminal final : public Terminal {
   std::vector<ScreenBuffer> pauseScreens;  // the screen as each pause showed it
   Date date{1985, 3, 7};
   std::deque<std::function<void()>> actions;  // the then() actions still to run
+  std::function<void()> duringPause;          // run in each pause, as a look from outside
 
   // Each character of the text as one key.
   ScriptedTerminal& type(std::string_view text);
@@ -53,6 +54,7 @@ class ScriptedTerminal final : public Terminal {
   void pause(int milliseconds) override {
     pauses.push_back(milliseconds);
     pauseScreens.push_back(presented);
+    if (duringPause) duringPause();
   }
   Date today() override { return date; }
 };

@@ -2,10 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
 #include <functional>
 
 #include "support/Expect.h"
@@ -188,6 +192,190 @@ TEST(Files, EveryRetryLoopSurvivesAnInterruptedCall) {
     EXPECT_GT(sys.count(c.call), c.nth) << "the interrupted call was not tried again";
     EXPECT_EQ(folder.read("F.DAT"), c.expected);
   }
+}
+
+// A folder outside the data folder, for the targets of links.
+struct Elsewhere {
+  std::string path;
+  Elsewhere() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "tanvel-elsewhere-XXXXXX").string();
+    if (::mkdtemp(pattern.data()) != nullptr) path = pattern;
+  }
+  ~Elsewhere() { std::filesystem::remove_all(path); }
+  std::string read(const std::string& name) const { return readBytes(path + "/" + name); }
+  static std::string readBytes(const std::string& file) {
+    std::string bytes;
+    int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    char buf[512];
+    for (ssize_t n; fd >= 0 && (n = ::read(fd, buf, sizeof buf)) > 0;) bytes.append(buf, static_cast<std::size_t>(n));
+    if (fd >= 0) ::close(fd);
+    return bytes;
+  }
+};
+
+void expectFailure(const std::function<void()>& action, int code, std::string_view detailPart) {
+  try {
+    action();
+    ADD_FAILURE() << "expected failure " << code;
+  } catch (const Failure& failure) {
+    EXPECT_EQ(failure.code, code);
+    EXPECT_NE(failure.detail.find(detailPart), std::string::npos) << failure.detail;
+  }
+}
+
+void openBlockFile(std::string_view name) {
+  BlockFile file;
+  file.open(name, "test");
+}
+
+void writeOneBlock() {
+  BlockFile file;
+  file.open("F.DAT", "test");
+  const std::uint8_t block[128] = {};
+  file.write(0, block, 128, "test");
+}
+
+// The user's own link is followed as it always was; a link to nothing is not made into
+// a file anywhere; someone else's link is refused for writing (but may still be read).
+TEST(Files, LinksAreWrittenThroughOnlyWhenTheUserOwnsThemAndNeverMakeFiles) {
+  TempFolder folder;
+  Elsewhere elsewhere;
+  folder.write("tanstrg.dat", "presets");
+  const std::string target = elsewhere.path + "/TNVL1.DAT";
+  {
+    std::FILE* f = std::fopen(target.c_str(), "w");
+    std::fputs("old records", f);
+    std::fclose(f);
+  }
+  ASSERT_EQ(::symlink(target.c_str(), "TNVL1.DAT"), 0);
+  {
+    BlockFile own;
+    own.open("TNVL1.DAT", "test");
+    const std::uint8_t bytes[3] = {'n', 'e', 'w'};
+    own.write(0, bytes, 3, "test");
+  }
+  EXPECT_EQ(elsewhere.read("TNVL1.DAT"), "new records");
+
+  ASSERT_EQ(::symlink((elsewhere.path + "/nothing").c_str(), "TNVL2.DAT"), 0);
+  expectFailure([] { openBlockFile("TNVL2.DAT"); }, 53, "TNVL2.DAT is a symbolic link to a file that does not exist");
+  EXPECT_FALSE(std::filesystem::exists(elsewhere.path + "/nothing"));
+
+  if (::geteuid() != 0) GTEST_SKIP() << "only root can give a link to another user";
+  ASSERT_EQ(::lchown("TNVL1.DAT", 65534, 65534), 0);
+  expectFailure([] { openBlockFile("TNVL1.DAT"); }, 70, "TNVL1.DAT is a symbolic link that belongs to another user");
+  EXPECT_EQ(elsewhere.read("TNVL1.DAT"), "new records");
+  EXPECT_EQ(readWholeFile("TNVL1.DAT", "test"), "new records");
+  ASSERT_EQ(::rename("TNVL1.DAT", "tanstrg.dat"), 0);
+  expectFailure([] { replaceFile("tanstrg.dat", "x", "test"); }, 70, "belongs to another user");
+  EXPECT_EQ(elsewhere.read("TNVL1.DAT"), "new records");
+}
+
+// A data file that is not a regular file is refused at once: a FIFO would block the
+// open or the read for ever, /dev/null would swallow every record, /dev/zero would be
+// read without end.
+TEST(Files, OnlyRegularFilesAreOpened) {
+  ::alarm(20);  // a FIFO that blocks ends the test program instead of hanging it
+  struct Kind {
+    const char* name;
+    void (*make)(const char* path);
+    const char* detail;
+  } kinds[] = {
+      {"a FIFO", [](const char* path) { ::mkfifo(path, 0600); }, "F.DAT is a FIFO, not a regular file"},
+      // Opened for writing, the system itself refuses it: "F.DAT: Is a directory".
+      {"a directory", [](const char* path) { ::mkdir(path, 0700); }, "a directory"},
+      {"/dev/null", [](const char* path) { [[maybe_unused]] int r = ::symlink("/dev/null", path); },
+       "F.DAT is a character device, not a regular file"},
+      {"/dev/zero", [](const char* path) { [[maybe_unused]] int r = ::symlink("/dev/zero", path); },
+       "F.DAT is a character device, not a regular file"},
+  };
+  for (const Kind& kind : kinds) {
+    SCOPED_TRACE(kind.name);
+    TempFolder folder;
+    kind.make("F.DAT");
+    const std::string detail = kind.detail;
+    expectFailure([] { openBlockFile("F.DAT"); }, 64, detail);
+    expectFailure([] { readWholeFile("F.DAT", "test"); }, 64, detail);
+    expectFailure([] { FileReader reader("F.DAT", "test"); }, 64, detail);
+  }
+  ::alarm(0);
+}
+
+// A log kept for reference (a read-only file, or a file on a read-only disk) can be
+// viewed; only a write is refused, and with the reason.
+TEST(Files, AFileThatCannotBeWrittenIsOpenedForReading) {
+  for (int error : {EACCES, EROFS, EPERM}) {
+    SCOPED_TRACE(error);
+    TempFolder folder;
+    folder.write("R.DAT", std::string(128, 'r'));
+    SysOverride sys;
+    static int refusal;
+    refusal = error;
+    sys.next().open = [](const char* path, int flags, mode_t mode) {
+      if ((flags & O_ACCMODE) != O_RDONLY) return errno = refusal, -1;
+      return sys::realCalls().open(path, flags, mode);
+    };
+    BlockFile file;
+    file.open("R.DAT", "test");
+    EXPECT_TRUE(file.isOpen());
+    EXPECT_FALSE(file.writable());
+    std::uint8_t buf[128] = {};
+    file.read(0, buf, 128, "test");
+    EXPECT_EQ(buf[127], 'r');
+    expectFailure([&] { file.write(0, buf, 128, "test"); }, 70,
+                  std::string("R.DAT cannot be written: ") + std::strerror(error));
+    EXPECT_EQ(sys.count(SysCall::pwrite), 0);
+    // A file that is missing cannot be made on such a disk either.
+    BlockFile missing;
+    expectFailure([&] { missing.open("NEW.DAT", "test"); }, 70, "NEW.DAT: ");
+  }
+}
+
+// What the error screen cannot say: the file and the system's own message.
+TEST(Files, FailuresNameTheFileAndTheSystemError) {
+  struct Case {
+    const char* name;
+    SysCall call;
+    int error;
+    std::function<void()> action;
+    int code;
+    const char* detail;
+  } cases[] = {
+      {"a full disk", SysCall::pwrite, ENOSPC,
+       writeOneBlock,
+       61, "F.DAT: No space left on device"},
+      {"a file too large", SysCall::pwrite, EFBIG,
+       writeOneBlock,
+       61, "F.DAT: File too large"},
+      {"a flush that fails", SysCall::fdatasync, EIO,
+       writeOneBlock,
+       72, "F.DAT: Input/output error"},
+      {"an open refused", SysCall::open, EACCES, [] { openBlockFile("F.DAT"); }, 70, "F.DAT: Permission denied"},
+      {"a name too long", SysCall::open, ENAMETOOLONG, [] { openBlockFile("F.DAT"); }, 64, "F.DAT: File name too long"},
+      {"an unknown error", SysCall::pread, EOVERFLOW, [] { readWholeFile("F.DAT", "test"); }, 57,
+       "F.DAT: Value too large for defined data type"},
+      {"a missing file", SysCall::access, 0, [] { readWholeFile("NONE.DAT", "test"); }, 53,
+       "NONE.DAT: No such file or directory"},
+      {"a folder that cannot be read", SysCall::opendir, EACCES, [] { resolveName("F.DAT"); }, 70,
+       "the data folder: Permission denied"},
+      {"a delete refused", SysCall::unlink, EROFS, [] { deleteFile("F.DAT", "test"); }, 70,
+       "F.DAT: Read-only file system"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempFolder folder;
+    folder.write("F.DAT", std::string(128, 'f'));
+    SysOverride sys;
+    if (c.error != 0) sys.failFrom(c.call, c.error);
+    expectFailure(c.action, c.code, c.detail);
+  }
+  // Written under a name that no longer shows the opened file.
+  TempFolder folder;
+  BlockFile file;
+  file.open("F.DAT", "test");
+  ::unlink("F.DAT");
+  const std::uint8_t block[128] = {};
+  expectFailure([&] { file.write(0, block, 128, "test"); }, 53,
+                "F.DAT was removed or replaced by another program while TANVEL had it open");
 }
 
 }  // namespace

@@ -2,8 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <algorithm>
+
 #include "support/Expect.h"
 #include "support/Harness.h"
+#include "support/SysOverride.h"
 
 namespace tanvel {
 namespace {
@@ -47,6 +52,18 @@ TEST(PresetsReader, ReadsTenItemsByTheItemRules) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(parsePresets(c.contents).entries, c.expected);
+    // The file is read in pieces; where a piece ends (inside CR LF, say) changes nothing.
+    for (std::size_t size : {1, 2, 3}) {
+      std::size_t at = 0;
+      const std::string& all = c.contents;
+      EXPECT_EQ(parsePresets([&]() -> std::string_view {
+                  std::string_view piece = std::string_view(all).substr(std::min(at, all.size()), size);
+                  at += size;
+                  return piece;
+                }).entries,
+                c.expected)
+          << "in pieces of " << size;
+    }
   }
 }
 
@@ -102,6 +119,45 @@ TEST(PresetsWriter, WritesEachEntryBetweenQuotesWithCrLf) {
   expected += "\"a\"b\"\r\n";
   EXPECT_EQ(presetsFileContents(table), expected);
   EXPECT_EQ(parsePresets(presetsFileContents(PresetTable{})).entries, Ten{});
+}
+
+// A presets file of ten lines and then a gigabyte: the start-up reads the lines and
+// stops, instead of taking the whole file into memory (or never ending, for /dev/zero).
+TEST(PresetsLoading, ReadsOnlyAsFarAsTheTenItemsNeed) {
+  test::TempFolder folder;
+  const Ten presets = {"Oil", "Tires", "", "", "", "", "", "", "", "Brakes"};
+  folder.write("tanstrg.dat", presetsFile(presets));
+  ASSERT_EQ(::truncate("tanstrg.dat", off_t{1} << 30), 0);  // a hole of zero bytes
+  test::SysOverride sys;
+  static std::size_t bytesRead;
+  bytesRead = 0;
+  sys.next().pread = [](int fd, void* buf, size_t count, off_t offset) {
+    const ssize_t n = sys::realCalls().pread(fd, buf, count, offset);
+    if (n > 0) bytesRead += static_cast<std::size_t>(n);
+    return n;
+  };
+  test::AppRun app;
+  loadPresets(app.console, app.session.presets);
+  EXPECT_EQ(app.session.presets.entries, presets);
+  EXPECT_LE(bytesRead, std::size_t{1} << 20);
+}
+
+// What the report under the notice cannot say: where the file was looked for, and where
+// the shipped copy is.
+TEST(PresetsLoading, AMissingFileIsNamedWithItsFolderAndTheShippedCopy) {
+  test::TempFolder folder;
+  test::AppRun app;
+  try {
+    loadPresets(app.console, app.session.presets);
+    ADD_FAILURE() << "loaded without a presets file";
+  } catch (const Failure& failure) {
+    EXPECT_EQ(failure.code, 53);
+    EXPECT_EQ(failure.detail.find("the presets file tanstrg.dat is not in " + folder.path() +
+                                  "; a copy of the shipped one is /"),
+              0u)
+        << failure.detail;
+    EXPECT_NE(failure.detail.find("/share/tanvel/tanstrg.dat"), std::string::npos) << failure.detail;
+  }
 }
 
 }  // namespace

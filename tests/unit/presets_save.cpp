@@ -1,7 +1,16 @@
 #include <gtest/gtest.h>
 
-#include <cerrno>
 #include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <string_view>
+#include <vector>
 
 #include "data/PresetsFile.h"
 #include "support/Expect.h"
@@ -109,6 +118,106 @@ TEST(PresetsSave, AFailedSaveInTheUtilityEndsWithTheOldFileWhole) {
   EXPECT_EQ(folder.read("tanstrg.dat"), presetsFile(oldPresets));
   EXPECT_EQ(folder.names(), std::vector<std::string>{"tanstrg.dat"});
   expectStartsWith(oldPresets);
+}
+
+// A file outside the data folder that a hostile user would like the save to overwrite.
+class Victim {
+ public:
+  Victim() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "tanvel-victim-XXXXXX").string();
+    if (::mkdtemp(pattern.data()) != nullptr) folder_ = pattern;
+    path_ = folder_ + "/secret";
+    int fd = ::open(path_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    EXPECT_GE(fd, 0);
+    EXPECT_EQ(::write(fd, bytes, std::strlen(bytes)), static_cast<ssize_t>(std::strlen(bytes)));
+    ::close(fd);
+  }
+  ~Victim() { std::filesystem::remove_all(folder_); }
+  Victim(const Victim&) = delete;
+  Victim& operator=(const Victim&) = delete;
+
+  const std::string& path() const { return path_; }
+  // Its bytes and mode are as they were.
+  void expectUntouched() const {
+    struct stat st {};
+    ASSERT_EQ(::stat(path_.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0600u);
+    EXPECT_EQ(std::filesystem::file_size(path_), std::strlen(bytes));
+    int fd = ::open(path_.c_str(), O_RDONLY | O_CLOEXEC);
+    char buf[64] = {};
+    EXPECT_EQ(::read(fd, buf, sizeof buf), static_cast<ssize_t>(std::strlen(bytes)));
+    ::close(fd);
+    EXPECT_STREQ(buf, bytes);
+  }
+
+ private:
+  static constexpr const char* bytes = "the victim's own bytes";
+  std::string folder_;
+  std::string path_;
+};
+
+// Someone who may write into the data folder plants links where the save might put its
+// new file: under the fixed name earlier versions used, and even under the very name
+// the save is about to create, as if it had been guessed. The save writes and chmods
+// only a file it made itself.
+TEST(PresetsSave, NeverWritesThroughALinkPlantedWhereItsNewFileGoes) {
+  TempFolder folder;
+  Victim victim;
+  folder.write("tanstrg.dat", presetsFile(oldPresets));
+  ::chmod("tanstrg.dat", 0644);
+  ASSERT_EQ(::symlink(victim.path().c_str(), ".tanstrg.dat.new"), 0);
+  static std::string target;
+  static std::vector<std::string> planted;
+  target = victim.path();
+  planted.clear();
+  SysOverride sys;
+  sys.next().open = [](const char* path, int flags, mode_t mode) {
+    if ((flags & O_CREAT) != 0 && planted.size() < 3) {
+      planted.emplace_back(path);
+      EXPECT_EQ(::symlink(target.c_str(), path), 0);
+    }
+    return sys::realCalls().open(path, flags, mode);
+  };
+  savePresets(changedTable());
+
+  victim.expectUntouched();
+  ASSERT_EQ(planted.size(), 3u);  // three guesses that were right, then one of its own
+  for (const std::string& name : planted) {
+    EXPECT_EQ(std::string_view(name).substr(0, 13), ".tanstrg.dat.");
+    EXPECT_NE(name, ".tanstrg.dat.new");
+  }
+  EXPECT_EQ(folder.read("tanstrg.dat"), presetsFile(changedTable().entries));
+  struct stat st {};
+  ASSERT_EQ(::lstat("tanstrg.dat", &st), 0);
+  EXPECT_TRUE(S_ISREG(st.st_mode));
+  EXPECT_EQ(st.st_mode & 07777, 0644u);
+  // The old fixed name is gone, the link and not its target; the guessed ones stay.
+  EXPECT_FALSE(folder.exists(".tanstrg.dat.new"));
+  std::vector<std::string> expected = planted;
+  expected.push_back("tanstrg.dat");
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(folder.names(), expected);
+}
+
+// The new file is flushed before it takes the old one's name, and the folder after.
+TEST(PresetsSave, FlushesTheNewFileThenItsName) {
+  TempFolder folder;
+  folder.write("tanstrg.dat", presetsFile(oldPresets));
+  static std::vector<std::string> steps;
+  steps.clear();
+  SysOverride sys;
+  sys.next().fsync = [](int fd) {
+    struct stat st {};
+    ::fstat(fd, &st);
+    steps.push_back(S_ISDIR(st.st_mode) ? "fsync folder" : "fsync file");
+    return sys::realCalls().fsync(fd);
+  };
+  sys.next().rename = [](const char* from, const char* to) {
+    steps.push_back("rename");
+    return sys::realCalls().rename(from, to);
+  };
+  savePresets(changedTable());
+  EXPECT_EQ(steps, (std::vector<std::string>{"fsync file", "rename", "fsync folder"}));
 }
 
 }  // namespace
