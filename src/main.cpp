@@ -1,3 +1,4 @@
+#include <csignal>
 #include <cstdio>
 #include <memory>
 
@@ -8,6 +9,9 @@
 
 int main(int argc, char**) {
   using namespace tanvel;
+  // Past the file-size limit a write then fails with EFBIG, which the error screen
+  // reports as a full disk, instead of the signal ending the program mid-record.
+  std::signal(SIGXFSZ, SIG_IGN);
   if (argc > 1) {
     std::fprintf(stderr, "tanvel takes no arguments; it works on the data files of the current directory\n");
     return exitNoTerminal;
