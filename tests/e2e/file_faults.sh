@@ -9,7 +9,8 @@
 #  - A read-only record file (chmod 444, run as a user other than root, since root may
 #    write any file): the log is viewed, the addition ends with 70.
 #  - A FIFO as the presets file: the report under the notice at once, no hang.
-#  - No presets file: its folder and the shipped copy named.
+#  - No presets file: its folder and the shipped copy named, also for a tree installed
+#    under a prefix of its own.
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 
 work="$(mktemp -d)"
@@ -35,7 +36,7 @@ fresh_folder() {
 run_app() {
   local dir="$1" setup="${2:-}" launcher="${3:-}"
   : >"$work/err"
-  start_app "$dir" bash -c "$setup exec $launcher \"\$0\" 2>\"\$1\"" "$TANVEL_BIN" "$work/err"
+  start_app "$dir" bash -c "$setup exec $launcher \"\$0\" 2>\"\$1\"" "${program:-$TANVEL_BIN}" "$work/err"
 }
 
 expect_stderr() {
@@ -132,5 +133,13 @@ expect_exit 2 "no presets file"
 grep -qx "tanvel: the presets file tanstrg.dat is not in $data; a copy of the shipped one is /.*/share/tanvel/tanstrg.dat" \
   "$work/err" || fail "standard error holds '$(cat "$work/err")'"
 [[ "$(wc -l <"$work/err")" == 1 ]] || fail "more than one line on standard error"
+
+# Installed under a prefix of its own, the program names the copy installed with it.
+install_tree "$work/prefix" "$work/install.log"
+program="$work/prefix/bin/tanvel" run_app "$data"
+wait_for "press any key ..."
+send x
+expect_exit 2 "the installed program without a presets file"
+expect_stderr "tanvel: the presets file tanstrg.dat is not in $data; a copy of the shipped one is $work/prefix/share/tanvel/tanstrg.dat"
 
 echo "file_faults: ok"
