@@ -220,7 +220,13 @@ std::string Console::nextKey(bool wait) {
     keyQueue_.pop_front();
     return key;
   }
-  std::string key = terminal_.readKey(wait);
+  std::string key;
+  if (heldKeys_.empty()) {
+    key = terminal_.readKey(wait);
+  } else {
+    key = std::move(heldKeys_.front());
+    heldKeys_.pop_front();
+  }
   if (isExtended(key)) {
     int code = static_cast<std::uint8_t>(key[1]);
     if (code >= 59 && code <= 68) {
@@ -405,19 +411,25 @@ void Console::beep() { terminal_.sound(Sound::beep); }
 
 // --- printer
 
+bool Console::PrinterWatch::stopAsked(int milliseconds) {
+  console_.present();
+  std::string key = console_.terminal_.readKeyFor(milliseconds);
+  if (key == " ") return true;
+  if (!key.empty()) console_.heldKeys_.push_back(std::move(key));
+  return false;
+}
+
+void Console::titlePrintJobs(std::string_view title) { printer_.titleJobs(title); }
+
+// Every byte reaches the page as a glyph, control bytes too, so each takes a column.
 void Console::printerChars(std::string_view text) {
-  std::string out;
-  out.reserve(text.size() + 4);
-  for (char ch : text) {
-    out += ch;
-    if (ch == '\r') {
-      printerCount_ = 0;
-    } else if (static_cast<std::uint8_t>(ch) >= 32 && ++printerCount_ == 80) {
-      out += "\r\n";
-      printerCount_ = 0;
-    }
+  while (!text.empty()) {
+    std::string_view part = text.substr(0, static_cast<std::size_t>(80 - printerCount_));
+    printer_.send(part, printerWatch_);
+    printerCount_ += static_cast<int>(part.size());
+    text.remove_prefix(part.size());
+    if (printerCount_ == 80) printerEndLine();
   }
-  if (!out.empty()) printer_.send(out);
 }
 
 void Console::printerText(std::string_view text) {
@@ -434,11 +446,14 @@ void Console::printerFormatted(std::string_view mask, std::string_view text) {
   printerChars(formatTextMask(mask, text));
 }
 
-void Console::printerEndLine() { printerChars("\r\n"); }
+void Console::printerEndLine() {
+  printer_.endLine(printerWatch_);
+  printerCount_ = 0;
+}
 
 void Console::endPrintJob() {
   printerCount_ = 0;
-  printer_.endJob();
+  printer_.endJob(printerWatch_);
 }
 
 // --- the end

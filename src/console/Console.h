@@ -23,6 +23,8 @@ class Console {
   static constexpr int longPauseMs = 3 * shortPauseMs;
 
   Console(Terminal& terminal, PrinterPort& printer);
+  Console(const Console&) = delete;
+  Console& operator=(const Console&) = delete;
 
   const ScreenBuffer& screen() const { return screen_; }
   // Shows the model on the terminal now (done before every key wait and pause).
@@ -81,6 +83,8 @@ class Console {
   void beep();
 
   // --- printer
+  // The title the print jobs that follow go under.
+  void titlePrintJobs(std::string_view title);
   void printerText(std::string_view text);
   void printerSpaces(int n);
   void printerFormatted(std::string_view mask, float value);
@@ -106,6 +110,16 @@ class Console {
   void endReport(std::string_view where);
   void printerChars(std::string_view text);
 
+  // The printer's look at the keyboard while the spooler keeps it waiting.
+  class PrinterWatch final : public PrintWatch {
+   public:
+    explicit PrinterWatch(Console& console) : console_(console) {}
+    bool stopAsked(int milliseconds) override;
+
+   private:
+    Console& console_;
+  };
+
   Terminal& terminal_;
   PrinterPort& printer_;
   ScreenBuffer screen_;
@@ -115,6 +129,8 @@ class Console {
   std::array<std::string, 10> keyTexts_{};
   std::deque<char> keyQueue_;
   bool keyFromQueue_ = false;  // the last key came from a function-key text
+  std::deque<std::string> heldKeys_;  // keys typed while the printer waited
+  PrinterWatch printerWatch_{*this};
   int printerCount_ = 0;
 };
 

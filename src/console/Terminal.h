@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "console/ScreenBuffer.h"
 
@@ -42,13 +43,28 @@ class Terminal {
   virtual Date today() = 0;
 };
 
-// The printer: bytes as the program sends them (code page 437, CR LF line ends).
+// What a printer may do while its spooler keeps the program waiting: watch the user.
+class PrintWatch {
+ public:
+  virtual ~PrintWatch() = default;
+  // Waits up to the time for a key; true when it is the space bar, the user's stop.
+  // Other keys are kept for later reads; an ending signal or the end of input throws
+  // TerminalClosed.
+  virtual bool stopAsked(int milliseconds) = 0;
+};
+
+// The printer. Text comes in code page 437 and every byte of it is a glyph, control
+// bytes too, so that no stored byte can drive the device; only endLine() ends a line.
 class PrinterPort {
  public:
   virtual ~PrinterPort() = default;
-  virtual void send(const std::string& bytes) = 0;
+  // The title of the jobs that follow (code page 437).
+  virtual void titleJobs(std::string_view title) = 0;
+  virtual void send(std::string_view text, PrintWatch& watch) = 0;
+  // CR LF.
+  virtual void endLine(PrintWatch& watch) = 0;
   // Ends the current job, if one was started; a failure shows here at the latest.
-  virtual void endJob() = 0;
+  virtual void endJob(PrintWatch& watch) = 0;
 };
 
 // Key texts for the keys without a character: character 0 and the PC scan code.

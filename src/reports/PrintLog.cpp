@@ -1,4 +1,5 @@
 #include <string>
+#include <string_view>
 
 #include "data/LogScanner.h"
 #include "reports/ReportScreens.h"
@@ -7,6 +8,12 @@ namespace tanvel {
 namespace {
 
 std::string marks(int n) { return repeated('"', n); }
+
+// What the spooler lists the job as: the program and the log, without the name's fill.
+std::string jobTitle(std::string_view name) {
+  std::size_t end = name.find_last_not_of(std::string_view(" \0", 2));
+  return "TANVEL - " + std::string(name.substr(0, end == std::string_view::npos ? 0 : end + 1));
+}
 
 void printHeadings(Console& console, const DirectoryEntry& entry) {
   console.printerText("VEHICLE MAINTANENCE LOG");
@@ -59,6 +66,7 @@ Screen runPrintLog(Session& session) {
   console.writeText("Make sure printer is set and press any key ...");
   session.console.waitKey();
 
+  console.titlePrintJobs(jobTitle(session.currentEntry.name()));
   printHeadings(console, session.currentEntry);
   console.moveCursor(12, 22);
   console.writeReversed(" Press space bar to end printing ");

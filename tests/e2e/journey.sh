@@ -334,7 +334,8 @@ wait_for "UTILITIES MENU"
 mapfile -t printed < <(stored "${log1[@]}")
 expect job "$work/expected.job" "Blue van" "${printed[@]}" "${edits[@]}"
 expect_bytes "$work/expected.job" "$work/job"
-[[ "$(cat "$work/lp-args")" == "-s" ]] || fail "lp was not started as 'lp -s'"
+[[ "$(cat "$work/lp-args")" == $'-s\n-t\nTANVEL - Blue van\n-o\ncpi=13\n-o\nlpi=8' ]] ||
+  fail "lp was not started as 'lp -s -t \"TANVEL - Blue van\" -o cpi=13 -o lpi=8'"
 
 # 6: F3 becomes ~Wheel balance, saved at once.
 menu_choice 6

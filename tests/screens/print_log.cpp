@@ -155,6 +155,63 @@ TEST_F(PrintLogTest, AFunctionKeyTextGivesOneKeyToEachTestAndItsBlankStops) {
   EXPECT_EQ(app.console.pollKey(), "c");    // the rest waits for the next screen
 }
 
+TEST_F(PrintLogTest, EachJobIsTitledWithTheProgramAndTheLogsNameWithoutItsFill) {
+  struct Case {
+    const char* name;
+    std::string stored;
+    std::string title;
+  };
+  const std::vector<Case> cases = {
+      {"blanks after the name", logName, "TANVEL - Blue van 1985"},
+      {"zero bytes after the name", "Red truck" + zeros(46), "TANVEL - Red truck"},
+      {"blanks inside kept", "  Van  \x81  ", "TANVEL -   Van  \x81"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    AppRun run;
+    writeLog(folder, {}, slotBytes(1, c.stored, "03-07-1985"));
+    openLogFiles(run.session);
+    run.terminal.type("x");
+    EXPECT_EQ(run.step(Screen::printLog), Screen::utilitiesMenu);
+    EXPECT_EQ(run.printer.titles, std::vector<std::string>{c.title});
+  }
+}
+
+// A spooler slow to finish: the console's watch answers its waits while the prompt shows.
+TEST_F(PrintLogTest, WhileTheSpoolerFinishesKeysWaitForTheMenuAndTheSpaceBarIsTheStop) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> typed;  // while the spooler waits
+    std::vector<bool> stops;
+    std::vector<std::string> after;  // the keys the next screen reads
+  };
+  const std::vector<Case> cases = {
+      {"other keys", {"0", keys::f(1), "\r"}, {false, false, false}, {"0", "a", "b", "\r", ""}},
+      {"the space bar", {"q", " ", "\r"}, {false, true, false}, {"q", "\r", ""}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    AppRun run;
+    openLog(run, fourRecords);
+    run.console.bindKey(1, "ab");
+    std::vector<bool> stops;
+    run.printer.atJobEnd = [&](PrintWatch& watch) {
+      for (std::size_t i = 0; i < c.typed.size(); ++i) {
+        int presents = run.terminal.presents;
+        stops.push_back(watch.stopAsked(100));
+        EXPECT_EQ(run.terminal.presents, presents + 1) << "the screen was not shown before the wait";
+      }
+    };
+    run.terminal.type("x");
+    for (std::size_t i = 0; i <= fourRecords.size(); ++i) run.terminal.idle();  // the key tests
+    for (const std::string& key : c.typed) run.terminal.press(key);
+    EXPECT_EQ(run.step(Screen::printLog), Screen::utilitiesMenu);
+    EXPECT_EQ(stops, c.stops);
+    EXPECT_EQ(run.terminal.timedWaits, std::vector<int>(c.typed.size(), 100));
+    for (const std::string& key : c.after) EXPECT_EQ(run.console.pollKey(), key);
+  }
+}
+
 TEST_F(PrintLogTest, APrinterFailureIsLeftToTheErrorScreen) {
   openLog(fourRecords);
   app.printer.failWith = 25;

@@ -46,13 +46,19 @@ std::string ScriptedTerminal::readKey(bool wait) {
   throw ScriptEnded{};
 }
 
-void MemoryPrinter::send(const std::string& bytes) {
+void MemoryPrinter::send(std::string_view text, PrintWatch&) {
   if (failWith != 0) throw Failure{failWith, "printer"};
-  current += bytes;
+  current += text;
 }
 
-void MemoryPrinter::endJob() {
-  if (!current.empty()) jobs.push_back(current);
+void MemoryPrinter::endLine(PrintWatch& watch) { send("\r\n", watch); }
+
+void MemoryPrinter::endJob(PrintWatch& watch) {
+  if (atJobEnd) atJobEnd(watch);
+  if (!current.empty()) {
+    jobs.push_back(current);
+    titles.push_back(title);
+  }
   current.clear();
 }
 

@@ -59,15 +59,21 @@ class ScriptedTerminal final : public Terminal {
   Date today() override { return date; }
 };
 
-// A printer that keeps what it was sent, one string per job.
+// A printer that keeps what it was sent, one string per job, line ends as CR LF.
 class MemoryPrinter final : public PrinterPort {
  public:
   std::string current;             // the job being printed
   std::vector<std::string> jobs;   // finished jobs
+  std::vector<std::string> titles; // each finished job's title
+  std::string title;               // the title of the jobs to come
   int failWith = 0;                // a failure code to raise on the next send
+  // Run at endJob with the console's watch, as a spooler slow to finish the job.
+  std::function<void(PrintWatch&)> atJobEnd;
 
-  void send(const std::string& bytes) override;
-  void endJob() override;
+  void titleJobs(std::string_view text) override { title = text; }
+  void send(std::string_view text, PrintWatch& watch) override;
+  void endLine(PrintWatch& watch) override;
+  void endJob(PrintWatch& watch) override;
   // Everything sent, finished jobs and the current one.
   std::string all() const;
 };

@@ -385,6 +385,12 @@ TEST_F(ConsoleTest, PrinterLineFitAndWidth) {
   EXPECT_EQ(printer.all(), "\r\n   " + std::string("   7"));
 }
 
+TEST_F(ConsoleTest, StoredControlBytesTakeAColumnOnThePrinterLineLikeAnyGlyph) {
+  console.printerText("\r" + std::string(79, 'x') + "y");
+  console.printerText(std::string(80, '\x1b'));  // 1 + 80 > 80: a line end first
+  EXPECT_EQ(printer.all(), "\r" + std::string(79, 'x') + "\r\ny\r\n" + std::string(80, '\x1b') + "\r\n");
+}
+
 TEST_F(ConsoleTest, FatalReportWritesTheMessageWithItsPosition) {
   console.showKeyLine(true);
   console.moveCursor(15, 1);
