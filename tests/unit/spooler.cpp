@@ -19,6 +19,7 @@
 #include "platform/Sys.h"
 #include "support/Expect.h"
 #include "support/Harness.h"
+#include "support/SysOverride.h"
 
 namespace tanvel::test {
 namespace {
@@ -401,47 +402,26 @@ TEST_F(SpoolerTest, AJobLeftOpenWithASpoolerThatNeverEndsEndsItWithinTheBound) {
   expectReaped();
 }
 
-ssize_t (*realWrite)(int, const void*, size_t) = nullptr;
-int writeCalls = 0;
-
-// Interrupted first, then three bytes at a time, as a busy pipe may take them.
-ssize_t shortWrites(int fd, const void* buf, size_t count) {
-  if (writeCalls++ == 0) {
-    errno = EINTR;
-    return -1;
-  }
-  return realWrite(fd, buf, count < 3 ? count : 3);
-}
-
-ssize_t brokenPipe(int, const void*, size_t) {
-  errno = EPIPE;
-  return -1;
-}
-
-class SpoolerWriteTest : public SpoolerTest {
- protected:
-  void TearDown() override {
-    sys::calls().write = sys::realCalls().write;
-    SpoolerTest::TearDown();
-  }
-};
-
-TEST_F(SpoolerWriteTest, InterruptedAndShortWritesLoseNothing) {
+TEST_F(SpoolerTest, InterruptedAndShortWritesLoseNothing) {
   standIn("cat > '{out}job'\n");
-  realWrite = sys::realCalls().write;
-  writeCalls = 0;
-  sys::calls().write = shortWrites;
+  SysOverride sys;
+  // Interrupted first, then three bytes at a time, as a busy pipe may take them.
+  sys.interrupt(SysCall::write);
+  sys.next().write = [](int fd, const void* buf, size_t count) {
+    return sys::realCalls().write(fd, buf, count < 3 ? count : 3);
+  };
   SpoolerPrinter printer;
   printer.send("Oil change", nobody);
   printer.endLine(nobody);
   printer.endJob(nobody);
   EXPECT_EQ(file("job"), "Oil change\r\n");
-  EXPECT_GT(writeCalls, 4);
+  EXPECT_GT(sys.count(SysCall::write), 4);
 }
 
-TEST_F(SpoolerWriteTest, ABrokenPipeIsDeviceFaultAndLpIsReaped) {
+TEST_F(SpoolerTest, ABrokenPipeIsDeviceFaultAndLpIsReaped) {
   standIn("cat > /dev/null\n");
-  sys::calls().write = brokenPipe;
+  SysOverride sys;
+  sys.failFrom(SysCall::write, EPIPE);
   {
     SpoolerPrinter printer;
     EXPECT_FAILURE(25, printer.send("x", nobody));
