@@ -271,9 +271,12 @@ TEST_F(SpoolerTest, ASpoolerThatFailsIsDeviceFaultWithItsLastWordsAsTheDetail) {
     SCOPED_TRACE(c.name);
     standIn(c.body);
     SpoolerPrinter printer;
-    printer.send("a line", nobody);
-    printer.endLine(nobody);
-    Failure failure = failureOf([&] { printer.endJob(nobody); });
+    // An lp that ends before it reads shows at a send as often as at the end.
+    Failure failure = failureOf([&] {
+      printer.send("a line", nobody);
+      printer.endLine(nobody);
+      printer.endJob(nobody);
+    });
     EXPECT_EQ(failure.code, 25);
     EXPECT_EQ(failure.detail, c.detail);
     expectReaped();
