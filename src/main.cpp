@@ -1,3 +1,4 @@
+#include <clocale>
 #include <csignal>
 #include <cstdio>
 #include <memory>
@@ -28,9 +29,13 @@ int main(int argc, char**) {
     }
     return exitFolderInUse;
   }
+  // The user's locale names the terminal's character set; numbers keep the C locale's
+  // decimal point, which the screens and the files rely on.
+  std::setlocale(LC_ALL, "");
+  std::setlocale(LC_NUMERIC, "C");
   std::unique_ptr<TtyTerminal> terminal;
   try {
-    terminal = std::make_unique<TtyTerminal>(0, 1);
+    terminal = TtyTerminal::onStandardStreams();
   } catch (const TerminalUnavailable& unavailable) {
     std::fprintf(stderr, "tanvel: %s\n", unavailable.message.c_str());
     return exitNoTerminal;

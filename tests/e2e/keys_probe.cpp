@@ -1,9 +1,11 @@
-// Drives the real terminal backend alone for terminal_keys.sh: glyphs in three
-// attributes, then every key read shown as hex, one key per row. 'q' ends it; a
+// Drives the real terminal backend alone for terminal_keys.sh, in the locale's
+// character set as the program does: glyphs in three attributes, then every key read
+// shown as hex, one key per row. 'q' ends it; a
 // signal ends it the way it ends the program. An optional argument names a file
 // that gets the process id.
 #include <unistd.h>
 
+#include <clocale>
 #include <cstdio>
 #include <string>
 #include <string_view>
@@ -38,8 +40,10 @@ int main(int argc, char** argv) {
       std::fclose(f);
     }
   }
+  std::setlocale(LC_ALL, "");
   try {
-    tanvel::TtyTerminal terminal;
+    auto owned = tanvel::TtyTerminal::onStandardStreams();
+    tanvel::TtyTerminal& terminal = *owned;
     ScreenBuffer screen;
     text(screen, 1, 1, "keys probe: q ends", 7);
     const std::uint8_t glyphs[] = {201, 205, 187, 186, 200, 188, 251, 22};

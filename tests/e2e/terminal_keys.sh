@@ -44,10 +44,14 @@ for pair in "10 00 47" "11 00 4F" "12 00 49" "13 00 51" "14 00 48" "15 00 73" "1
   expect_key "$n" "$bytes"
 done
 send_text "½"; expect_key 18 "AB"
-send_text "€"; expect_key 19 "00 00"
-send M-x;    expect_key 20 "00 2D"
-send Enter;  expect_key 21 "0D"
-send BSpace; expect_key 22 "08"
+# A character code page 437 lacks types its transliteration, one key a character, and
+# one with none is refused.
+send_text "€"; expect_key 19 "45"; expect_key 20 "55"; expect_key 21 "52"
+send_text "Š"; expect_key 22 "53"
+send_text "中"; expect_key 23 "00 00"
+send M-x;    expect_key 24 "00 2D"
+send Enter;  expect_key 25 "0D"
+send BSpace; expect_key 26 "08"
 
 # Too small: a notice with both sizes; large enough again: the whole screen back.
 resize 80 24
@@ -62,7 +66,7 @@ wait_for "bottom row"
 # A normal end leaves the screen as it was, the shell's prompt at the model's cursor
 # (row 22) and the shell's modes back.
 send q
-expect_key 23 "71"
+expect_key 27 "71"
 wait_for '$'
 [[ "$(row 22)" == '$'* ]] || fail "the prompt is not on row 22"
 capture | grep -qF "attr 7:   ╔═╗║╚╝√▬" || fail "the probe's screen did not stay"

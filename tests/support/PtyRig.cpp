@@ -9,7 +9,7 @@
 
 namespace tanvel::test {
 
-PtyRig::PtyRig(const char* term, int rows, int columns) {
+PtyRig::PtyRig(const char* term, int rows, int columns, const char* codeset) {
   ::setenv("TERM", term, 1);
   winsize size{static_cast<unsigned short>(rows), static_cast<unsigned short>(columns), 0, 0};
   if (::openpty(&master_, &slave_, nullptr, nullptr, &size) != 0) throw std::runtime_error("pty");
@@ -20,7 +20,7 @@ PtyRig::PtyRig(const char* term, int rows, int columns) {
   ::fcntl(read_, F_SETFL, O_NONBLOCK);
   // Room for the largest redraw, so present() never waits for the reader.
   ::fcntl(write_, F_SETPIPE_SZ, 1 << 20);
-  terminal_ = std::make_unique<TtyTerminal>(slave_, write_);
+  terminal_ = std::make_unique<TtyTerminal>(slave_, write_, codeset);
 }
 
 PtyRig::~PtyRig() {

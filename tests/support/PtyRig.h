@@ -7,12 +7,12 @@
 
 namespace tanvel::test {
 
-// A TtyTerminal on a fresh pseudo-terminal of the given size (TERM set to `term`), its
-// output going to a pipe the caller reads, so the bytes it sends can be counted or
-// replayed.
+// A TtyTerminal on a fresh pseudo-terminal of the given size (TERM set to `term`) and
+// character set, its output going to a pipe the caller reads, so the bytes it sends
+// can be counted or replayed.
 class PtyRig {
  public:
-  explicit PtyRig(const char* term, int rows = 25, int columns = 80);
+  explicit PtyRig(const char* term, int rows = 25, int columns = 80, const char* codeset = "UTF-8");
   ~PtyRig();
   PtyRig(const PtyRig&) = delete;
   PtyRig& operator=(const PtyRig&) = delete;

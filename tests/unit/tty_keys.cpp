@@ -3,7 +3,10 @@
 #include <string>
 #include <vector>
 
+#include <clocale>
+
 #include "console/Terminal.h"
+#include "platform/tty/Charset.h"
 #include "platform/tty/KeyDecoder.h"
 
 namespace tanvel {
@@ -196,6 +199,45 @@ TEST(KeyDecoder, TerminfoSequencesAddToAndOverrideTheBuiltIns) {
   EXPECT_EQ(decodeAll(decoder, "\x1b[7~"), std::vector<std::string>{keys::f(7)});
   EXPECT_EQ(decodeAll(decoder, "\x1b[11~"), std::vector<std::string>{keys::f(1)});
   EXPECT_EQ(decodeAll(decoder, "\x7f"), std::vector<std::string>{keys::backspace});
+}
+
+TEST(KeyDecoder, TheTerminalsCharsetDecodesTypedTextAndTransliteratesWhatTheCodePageLacks) {
+  const std::string saved = std::setlocale(LC_CTYPE, nullptr);
+  ASSERT_NE(std::setlocale(LC_CTYPE, "C.UTF-8"), nullptr);
+  struct Case {
+    const char* codeset;
+    std::string typed;
+    std::vector<std::string> keys;
+  };
+  const Case cases[] = {
+      {"UTF-8", "\xc5\xa0koda \xe2\x80\x93 \xe2\x82\xac",  // Škoda – €
+       {"S", "k", "o", "d", "a", " ", "-", " ", "E", "U", "R"}},
+      {"UTF-8", "\xe4\xb8\xad!", {keys::scan(0), "!"}},  // 中 has no transliteration
+      {"ISO-8859-1", "Citro\xebn Caf\xe9",
+       {"C", "i", "t", "r", "o", "\x89", "n", " ", "C", "a", "f", "\x82"}},
+      {"ISO-8859-1", "\x1b[A\x1bOP\xbd\r", {keys::up, keys::f(1), "\xab", keys::enter}},
+      {"ISO-8859-1", "\x80", {keys::scan(0)}},  // a C1 control, no character
+      {"ANSI_X3.4-1968", "\xc3\xa9" "a", {keys::scan(0), keys::scan(0), "a"}},
+      {"EUC-JP", "\xa4\xa2\xa1\xf2", {keys::scan(0), "\x9c"}},  // あ, then £
+      {"EUC-JP", "\xa4", {keys::scan(0)}},                     // cut off
+  };
+  for (const Case& c : cases) {
+    Charset charset(c.codeset);
+    KeyDecoder decoder(&charset);
+    EXPECT_EQ(decodeAll(decoder, c.typed), c.keys) << c.codeset << ": " << hex(c.typed);
+  }
+  std::setlocale(LC_CTYPE, saved.c_str());
+}
+
+TEST(KeyDecoder, AByteOfAWiderCharacterWaitsForTheRest) {
+  Charset eucJp("EUC-JP");
+  KeyDecoder decoder(&eucJp);
+  decoder.feed("\xa1");
+  EXPECT_EQ(decoder.next(), std::nullopt);
+  EXPECT_TRUE(decoder.waiting());
+  decoder.feed("\xf2");
+  EXPECT_EQ(decoder.next(), "\x9c");
+  EXPECT_FALSE(decoder.waiting());
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdlib>
 #include <random>
@@ -36,12 +37,17 @@ std::ostream& operator<<(std::ostream& os, const Shown& s) {
             << (s.blink ? " blink" : "") << (s.reverse ? " reverse" : "");
 }
 
-// A terminal that knows cursor addressing, SGR, clearing, cursor modes and UTF-8 text,
-// and records as a failure anything else, a control byte in text above all.
+// How the replayed terminal reads text bytes.
+enum class Text { utf8, latin1, ascii };
+
+// A terminal that knows cursor addressing, SGR, clearing, cursor modes, text in UTF-8,
+// Latin-1 or ASCII, and the VT100 line-drawing set (designated into G0 or G1, G1
+// shifted in with SO), and records as a failure anything else, a control byte in text
+// above all.
 class Replay {
  public:
-  Replay(int rows, int columns, bool lateWrap)
-      : rows_(rows), columns_(columns), lateWrap_(lateWrap), cells_(rows * columns) {}
+  Replay(int rows, int columns, bool lateWrap, Text text = Text::utf8)
+      : rows_(rows), columns_(columns), lateWrap_(lateWrap), textKind_(text), cells_(rows * columns) {}
 
   const Shown& at(int row, int column) const { return cells_[(row - 1) * columns_ + column - 1]; }
   int cursorRow() const { return row_; }
@@ -52,6 +58,7 @@ class Replay {
   const Shown& pen() const { return pen_; }
   int clears() const { return clears_; }
   const std::string& text() const { return text_; }
+  bool lineDrawing() const { return shifted_ ? g1LineDrawing_ : g0LineDrawing_; }
 
   void feed(std::string_view bytes) {
     std::size_t i = 0;
@@ -59,7 +66,8 @@ class Replay {
       const auto b = static_cast<unsigned char>(bytes[i]);
       if (b == 0x1b) {
         i = escape(bytes, i);
-      } else if (b == 0x0f) {  // SI, part of some sgr0 strings
+      } else if (b == 0x0f || b == 0x0e) {  // SI (part of some sgr0 strings) and SO
+        shifted_ = b == 0x0e;
         ++i;
       } else if (b < 0x20 || b == 0x7f) {
         ADD_FAILURE() << "control byte " << int(b) << " in text at offset " << i;
@@ -77,7 +85,10 @@ class Replay {
       return s.size();
     }
     const char kind = s[i + 1];
-    if (kind == '(' && i + 2 < s.size()) return i + 3;  // character set designation
+    if ((kind == '(' || kind == ')') && i + 2 < s.size()) {  // character set designation
+      (kind == '(' ? g0LineDrawing_ : g1LineDrawing_) = s[i + 2] == '0';
+      return i + 3;
+    }
     if (kind == '=' || kind == '>') {
       keypad_ = kind == '=';
       return i + 2;
@@ -117,6 +128,10 @@ class Replay {
       cursorStyle_ = numbers(params)[0];
     } else if (!middle.empty()) {
       ADD_FAILURE() << "unknown control sequence " << params << middle << final;
+    } else if (!params.empty() && params[0] == '?' && final == 'c') {
+      // The Linux console's cursor shape, part of its civis and cnorm.
+    } else if (params == "34" && (final == 'h' || final == 'l')) {
+      // tmux's cursor mode, part of its cnorm and cvvis.
     } else if (!params.empty() && params[0] == '?') {
       for (int mode : numbers(params.substr(1))) {
         if (mode == 25) {
@@ -172,8 +187,28 @@ class Replay {
     }
   }
 
+  // The VT100 line-drawing characters, and the arrows and block the Linux console adds.
+  static char32_t lineDrawn(unsigned char b) {
+    static const std::u32string letters = U"+,-.0`afgjklmnqtuvwxyz{}~";
+    static const std::u32string shown = U"→←↑↓█◆▒°±┘┐┌└┼─├┤┴┬│≤≥π£·";
+    const auto at = letters.find(b);
+    if (at == std::u32string::npos) {
+      ADD_FAILURE() << "no line-drawing character for " << b;
+      return b;
+    }
+    return shown[at];
+  }
+
   std::size_t glyph(std::string_view s, std::size_t i) {
     const auto lead = static_cast<unsigned char>(s[i]);
+    if (textKind_ != Text::utf8 || lineDrawing()) {
+      if (lead >= 0x80 && (textKind_ != Text::latin1 || lead < 0xA0 || lineDrawing())) {
+        ADD_FAILURE() << "byte " << int(lead) << " is no character here, at offset " << i;
+      }
+      put(lineDrawing() ? lineDrawn(lead) : lead);
+      text_ += s[i];
+      return i + 1;
+    }
     std::size_t length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
     char32_t c = length == 1 ? lead : lead & (0x7F >> length);
     for (std::size_t k = 1; k < length; ++k) {
@@ -214,6 +249,8 @@ class Replay {
 
   int rows_, columns_;
   bool lateWrap_;
+  Text textKind_;
+  bool g0LineDrawing_ = false, g1LineDrawing_ = false, shifted_ = false;
   std::vector<Shown> cells_;
   Shown pen_;
   int row_ = 1, column_ = 1;
@@ -473,6 +510,69 @@ TEST(TtyOutput, RestoreLeavesTheScreenAndPutsTheCursorWhereTheModelHasIt) {
   rig.terminal().restore();
   rig.terminal().present(screen);
   EXPECT_EQ(rig.output(), "") << "a second restore, or a present after it, writes nothing";
+}
+
+void text(ScreenBuffer& screen, int row, int column, std::string_view cp437) {
+  for (char c : cp437) screen.cell(row, column++) = Cell{static_cast<std::uint8_t>(c), 7};
+}
+
+std::u32string shownRow(const Replay& replay, int row, int column, std::size_t length) {
+  std::u32string out;
+  for (std::size_t i = 0; i < length; ++i) out += replay.at(row, column + static_cast<int>(i)).glyph;
+  return out;
+}
+
+TEST(TtyOutput, ALatin1TerminalShowsItsOwnLettersAndTheFramesFromItsLineDrawingSet) {
+  // xterm designates the line-drawing set into G0 and its sgr0 ends it; tmux and the
+  // Linux console shift it in from G1.
+  for (const char* term : {"xterm-256color", "tmux-256color", "linux"}) {
+    SCOPED_TRACE(term);
+    Rig rig(term, 25, 80, "ISO-8859-1");
+    Replay replay(25, 80, true, Text::latin1);
+    ScreenBuffer screen = framedScreen();
+    text(screen, 5, 3, "Citro\x89n Caf\x82 \xfb");
+    screen.setCursor(24, 1);
+    screen.setCursorShape(CursorShape::underline);
+    rig.terminal().present(screen);
+    replay.feed(rig.output());
+    EXPECT_EQ(shownRow(replay, 1, 1, 3), U"┌──");
+    EXPECT_EQ(shownRow(replay, 1, 32, 17), U"── SERVICE LOG ──");
+    EXPECT_EQ(shownRow(replay, 1, 80, 1), U"┐");
+    EXPECT_EQ(shownRow(replay, 2, 1, 1), U"│");
+    EXPECT_EQ(shownRow(replay, 23, 1, 2), U"└─");
+    EXPECT_EQ(shownRow(replay, 23, 80, 1), U"┘");
+    EXPECT_EQ(shownRow(replay, 5, 3, 14), U"Citroën Café v");
+
+    // A typed character changes one cell; what the shell gets back is plain text.
+    screen.cell(5, 9) = Cell{205, 7};
+    rig.terminal().present(screen);
+    replay.feed(rig.output());
+    EXPECT_EQ(shownRow(replay, 5, 8, 3), U"ë─ ");
+    rig.terminal().restore();
+    replay.feed(rig.output());
+    EXPECT_FALSE(replay.lineDrawing());
+  }
+}
+
+TEST(TtyOutput, AnAsciiTerminalGetsOnlyAsciiBytes) {
+  // LANG=C; ansi's line-drawing set would send PC bytes, so it gets stand-ins.
+  for (const char* term : {"linux", "vt100", "ansi"}) {
+    SCOPED_TRACE(term);
+    Rig rig(term, 25, 80, "ANSI_X3.4-1968");
+    Replay replay(25, 80, std::string_view(term) != "ansi", Text::ascii);
+    ScreenBuffer screen;
+    for (int b = 0; b < 256; ++b) {
+      screen.cell(1 + b / 80, 1 + b % 80) = Cell{static_cast<std::uint8_t>(b), 7};
+    }
+    text(screen, 10, 1, "Citro\x89n");
+    rig.terminal().present(screen);
+    rig.terminal().restore();
+    const std::string bytes = rig.output();
+    EXPECT_TRUE(std::all_of(bytes.begin(), bytes.end(), [](char c) { return (c & 0x80) == 0; }));
+    replay.feed(bytes);
+    EXPECT_EQ(shownRow(replay, 10, 1, 7), U"Citroen");
+    EXPECT_EQ(replay.at(3, 42).glyph, std::string_view(term) == "ansi" ? U'+' : U'┌') << "╔";
+  }
 }
 
 TEST(TtyOutput, BellRingsOnceForKeysRefusedInQuickSuccession) {

@@ -40,7 +40,7 @@ class TtyTerminalTest : public ::testing::Test {
     }
   }
 
-  TtyTerminal make() { return TtyTerminal(slave_, write_); }
+  TtyTerminal make() { return TtyTerminal(slave_, write_, "UTF-8"); }
   void type(const std::string& bytes) const {
     ASSERT_EQ(::write(master_, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
   }

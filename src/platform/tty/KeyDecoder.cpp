@@ -2,8 +2,9 @@
 
 #include <cstdint>
 
-#include "console/Terminal.h"
 #include "console/Cp437.h"
+#include "console/Terminal.h"
+#include "platform/tty/Charset.h"
 
 namespace tanvel {
 namespace {
@@ -47,7 +48,7 @@ std::string singleByte(unsigned char b) {
 
 }  // namespace
 
-KeyDecoder::KeyDecoder() {
+KeyDecoder::KeyDecoder(Charset* charset) : charset_(charset) {
   const std::pair<const char*, std::string> builtIn[] = {
       // Cursor keys, CSI and SS3 (keypad-transmit) forms.
       {"\x1b[A", keys::up},
@@ -144,17 +145,24 @@ void KeyDecoder::addSequence(std::string_view bytes, std::string key) {
 void KeyDecoder::feed(std::string_view bytes) { buffer_.append(bytes); }
 
 std::optional<std::string> KeyDecoder::next() {
+  if (!pending_.empty()) {
+    std::string key = std::move(pending_.front());
+    pending_.pop_front();
+    return key;
+  }
   if (buffer_.empty()) return std::nullopt;
   auto first = static_cast<unsigned char>(buffer_[0]);
   if (first == esc) return decodeEscape(false);
-  if (first >= 0x80) return decodeUtf8(false);
+  if (first >= 0x80) return charset_ && !charset_->utf8() ? decodeCharset(false) : decodeUtf8(false);
   return take(1, singleByte(first));
 }
 
 std::optional<std::string> KeyDecoder::expire() {
-  if (buffer_.empty()) return std::nullopt;
+  if (!pending_.empty() || buffer_.empty()) return next();
   if (buffer_[0] == esc) return decodeEscape(true);
-  if (static_cast<unsigned char>(buffer_[0]) >= 0x80) return decodeUtf8(true);
+  if (static_cast<unsigned char>(buffer_[0]) >= 0x80) {
+    return charset_ && !charset_->utf8() ? decodeCharset(true) : decodeUtf8(true);
+  }
   return next();
 }
 
@@ -236,10 +244,35 @@ std::optional<std::string> KeyDecoder::decodeUtf8(bool expired) {
   if (overlong || (c >= 0xD800 && c <= 0xDFFF) || c > 0x10FFFF) {
     return take(length, keys::scan(0));
   }
-  // A picture glyph of bytes 1-31 or 127 would arrive as a control key: refuse it.
-  auto byte = unicodeToCp437(c);
-  if (!byte || *byte < 0x80) return take(length, keys::scan(0));
-  return take(length, std::string(1, static_cast<char>(*byte)));
+  return typedKey(length, c);
+}
+
+std::optional<std::string> KeyDecoder::decodeCharset(bool expired) {
+  const Charset::Decoded d = charset_->decode(buffer_);
+  switch (d.kind) {
+    case Charset::Decoded::character:
+      if (d.c < 0x80) return take(d.length, singleByte(static_cast<unsigned char>(d.c)));
+      return typedKey(d.length, d.c);
+    case Charset::Decoded::incomplete:
+      if (!expired) return std::nullopt;
+      [[fallthrough]];
+    case Charset::Decoded::invalid:
+      break;
+  }
+  return take(d.length, keys::scan(0));
+}
+
+std::string KeyDecoder::typedKey(std::size_t length, char32_t c) {
+  if (charset_ == nullptr) {
+    // A picture glyph of bytes 1-31 or 127 would arrive as a control key: refuse it.
+    auto byte = unicodeToCp437(c);
+    if (!byte || *byte < 0x80) return take(length, keys::scan(0));
+    return take(length, std::string(1, static_cast<char>(*byte)));
+  }
+  const std::string bytes = charset_->typed(c);
+  if (bytes.empty()) return take(length, keys::scan(0));
+  for (std::size_t i = 1; i < bytes.size(); ++i) pending_.emplace_back(1, bytes[i]);
+  return take(length, std::string(1, bytes[0]));
 }
 
 }  // namespace tanvel

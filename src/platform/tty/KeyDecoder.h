@@ -1,5 +1,6 @@
 #pragma once
 
+#include <deque>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -7,14 +8,21 @@
 
 namespace tanvel {
 
+class Charset;
+
 // Turns the bytes a terminal sends into the program's key texts (console/Terminal.h):
 // one code page 437 character, or character 0 and a PC scan code. It knows the
 // common xterm, tmux and Linux console sequences; the terminal's own (terminfo) are
 // added on top. Bytes that may still grow into a longer key wait for more input or
 // for expire(), which the caller calls once no byte came for the escape delay.
+//
+// Typed characters come in the terminal's character set. Without one the decoder
+// takes UTF-8 and refuses what code page 437 lacks; with one it decodes that set and
+// types a transliteration of such a character (S for Š, one key after another for
+// EUR for €), refusing only a character that has none.
 class KeyDecoder {
  public:
-  KeyDecoder();
+  explicit KeyDecoder(Charset* charset = nullptr);
 
   // A sequence that starts with Esc; a later one for the same bytes wins.
   void addSequence(std::string_view bytes, std::string key);
@@ -39,10 +47,15 @@ class KeyDecoder {
 
   std::optional<std::string> decodeEscape(bool expired);
   std::optional<std::string> decodeUtf8(bool expired);
+  std::optional<std::string> decodeCharset(bool expired);
   std::string take(std::size_t length, std::string key);
+  // The key for a typed character beyond ASCII that took `length` bytes.
+  std::string typedKey(std::size_t length, char32_t c);
 
+  Charset* charset_;
   std::vector<Sequence> sequences_;
   std::string buffer_;
+  std::deque<std::string> pending_;  // the later keys of a transliteration
 };
 
 }  // namespace tanvel

@@ -20,9 +20,10 @@ int index(int row, int column) { return (row - 1) * modelColumns + (column - 1);
 
 }  // namespace
 
-ScreenPainter::ScreenPainter(OutputCaps caps) : caps_(std::move(caps)) {
-  for (int b = 0; b < 256; ++b)
-    appendUtf8(glyphs_[b], cp437ToUnicode(static_cast<std::uint8_t>(b)));
+ScreenPainter::ScreenPainter(OutputCaps caps, GlyphTable glyphs)
+    : caps_(std::move(caps)), glyphs_(std::move(glyphs)) {
+  usesAcs_ = std::any_of(glyphs_.begin(), glyphs_.end(), [](const Glyph& g) { return g.alternate; });
+  sgr0EndsAcs_ = !caps_.exitAcs.empty() && caps_.attributesOff.find(caps_.exitAcs) != std::string::npos;
 }
 
 void ScreenPainter::resize(int rows, int columns) {
@@ -75,7 +76,7 @@ void ScreenPainter::setPen(const Pen& pen, std::string& out) {
   // Terminfo has no way to end bold, blink or reverse alone: start from nothing.
   if (!pen_ || (from.bold && !pen.bold) || (from.blink && !pen.blink) ||
       (from.reverse && !pen.reverse)) {
-    out += caps_.attributesOff;
+    attributesOff(out);
     from = Pen{};
   }
   if (pen.foreground >= 0 && pen.foreground != from.foreground) {
@@ -90,6 +91,21 @@ void ScreenPainter::setPen(const Pen& pen, std::string& out) {
   pen_ = pen;
 }
 
+void ScreenPainter::attributesOff(std::string& out) {
+  out += caps_.attributesOff;
+  if (sgr0EndsAcs_) {
+    alternate_ = false;
+  } else if (alternate_ != false) {
+    alternate_.reset();
+  }
+}
+
+void ScreenPainter::setAlternate(bool alternate, std::string& out) {
+  if (!usesAcs_ || alternate_ == alternate) return;
+  out += alternate ? caps_.enterAcs : caps_.exitAcs;
+  alternate_ = alternate;
+}
+
 void ScreenPainter::moveTo(int row, int column, std::string& out) {
   out += terminfo::fill(caps_.cursorAddress, row - 1, column - 1);
   cursorRow_ = row;
@@ -98,7 +114,9 @@ void ScreenPainter::moveTo(int row, int column, std::string& out) {
 
 void ScreenPainter::draw(int row, int column, Cell cell, std::string& out) {
   setPen(penFor(cell.attr), out);
-  out += glyphs_[cell.ch];
+  const Glyph& glyph = glyphs_[cell.ch];
+  setAlternate(glyph.alternate, out);
+  out += glyph.bytes;
   shown_[index(row, column)] = cell;
   known_[index(row, column)] = true;
   // In the terminal's last column the cursor waits to wrap, or has wrapped: either
@@ -123,7 +141,8 @@ void ScreenPainter::clearAll(std::string& out) {
     out += caps_.hideCursor;
     cursor_ = CursorShape::hidden;
   }
-  out += caps_.attributesOff;
+  attributesOff(out);
+  setAlternate(false, out);
   out += caps_.clear;
   cleared();
 }
@@ -175,6 +194,7 @@ void ScreenPainter::paint(const ScreenBuffer& screen, std::string& out) {
             std::all_of(&known_[index(row, from)], &known_[i], [](bool k) { return k; })) {
           // Rewriting the unchanged cells moves the cursor as well, often for less.
           const auto savedPen = pen_;
+          const auto savedAlternate = alternate_;
           std::string gap;
           for (int c = from; c < column; ++c) draw(row, c, shown_[index(row, c)], gap);
           if (gap.size() < jump.size()) {
@@ -182,6 +202,7 @@ void ScreenPainter::paint(const ScreenBuffer& screen, std::string& out) {
             rewritten = true;
           } else {
             pen_ = savedPen;
+            alternate_ = savedAlternate;
           }
         }
         if (!rewritten) {
@@ -219,7 +240,8 @@ void ScreenPainter::setCursor(const ScreenBuffer& screen, std::string& out) {
 }
 
 void ScreenPainter::finish(const ScreenBuffer* screen, std::string& out) {
-  out += caps_.attributesOff;
+  attributesOff(out);
+  setAlternate(false, out);
   out += caps_.normalCursor;
   if (styleUsed_) out += terminfo::fill(caps_.cursorStyle, 0);
   out += caps_.keypadOff;
@@ -228,6 +250,7 @@ void ScreenPainter::finish(const ScreenBuffer* screen, std::string& out) {
            std::clamp(screen->cursorColumn(), 1, modelColumns), out);
   }
   pen_.reset();
+  alternate_.reset();
   cursor_.reset();
 }
 

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "console/ScreenBuffer.h"
+#include "platform/tty/Glyphs.h"
 
 namespace tanvel {
 
@@ -21,15 +22,21 @@ struct OutputCaps {
   std::string hideCursor, normalCursor, visibleCursor;
   std::string cursorStyle;  // DECSCUSR with the style number as parameter 1; empty if none
   std::string keypadOn, keypadOff, bell;
+  std::string enterAcs, exitAcs, enableAcs;  // smacs, rmacs, enacs: the line-drawing set
 };
 
 // Keeps what the terminal shows and sends only what brings it to a new model: cursor
-// addressing, runs of glyphs in UTF-8, attribute changes where the attribute changes.
+// addressing, runs of glyphs (from the table), attribute changes where the attribute
+// changes, and the switches into and out of the line-drawing set where a glyph needs it.
 class ScreenPainter {
  public:
-  explicit ScreenPainter(OutputCaps caps);
+  ScreenPainter(OutputCaps caps, GlyphTable glyphs);
 
   const OutputCaps& caps() const { return caps_; }
+  // Some glyph is drawn from the line-drawing set: the terminal needs enacs at the
+  // start and, where sgr0 does not do it, rmacs at the end.
+  bool usesAlternateSet() const { return usesAcs_; }
+  bool attributesOffEndAlternateSet() const { return sgr0EndsAcs_; }
 
   // The terminal's size, 0 for unknown. Any call forgets what the terminal shows,
   // since terminals reflow or clear on a resize.
@@ -64,6 +71,8 @@ class ScreenPainter {
 
   Pen penFor(std::uint8_t attr) const;
   void setPen(const Pen& pen, std::string& out);
+  void attributesOff(std::string& out);
+  void setAlternate(bool alternate, std::string& out);
   void moveTo(int row, int column, std::string& out);
   void draw(int row, int column, Cell cell, std::string& out);
   bool cornerUnsafe(int row, int column) const;
@@ -72,7 +81,9 @@ class ScreenPainter {
   void setCursor(const ScreenBuffer& screen, std::string& out);
 
   OutputCaps caps_;
-  std::array<std::string, 256> glyphs_;
+  GlyphTable glyphs_;
+  bool usesAcs_ = false;
+  bool sgr0EndsAcs_ = false;
   int rows_ = 0, columns_ = 0;
   bool mustClear_ = true;
   bool noticeShown_ = false;
@@ -80,6 +91,7 @@ class ScreenPainter {
   std::array<Cell, cellCount> shown_{};
   std::array<bool, cellCount> known_{};
   std::optional<Pen> pen_;                // unknown after a clear or a notice
+  std::optional<bool> alternate_;         // in the line-drawing set; unknown at first
   int cursorRow_ = 0, cursorColumn_ = 0;  // 0: unknown
   std::optional<CursorShape> cursor_;
 };

@@ -17,6 +17,8 @@
 #include <utility>
 #include <vector>
 
+#include "platform/tty/Charset.h"
+#include "platform/tty/Glyphs.h"
 #include "platform/tty/KeyDecoder.h"
 #include "platform/tty/ScreenPainter.h"
 #include "platform/tty/Terminfo.h"
@@ -196,6 +198,10 @@ OutputCaps loadCaps(std::string_view term) {
   caps.visibleCursor = text("cvvis");
   caps.cursorStyle = text("Ss");
   if (caps.cursorStyle.empty() && likelyTakesCursorStyle(term)) caps.cursorStyle = "\x1b[%p1%d q";
+  caps.enterAcs = text("smacs");
+  caps.exitAcs = text("rmacs");
+  caps.enableAcs = text("enacs");
+  if (caps.enterAcs.empty() || caps.exitAcs.empty()) caps.enterAcs.clear();
   caps.keypadOn = text("smkx");
   caps.keypadOff = text("rmkx");
   caps.bell = text("bel");
@@ -242,10 +248,16 @@ termios rawModes(termios modes) {
 }  // namespace
 
 struct TtyTerminal::State {
-  State(int inFd, int outFd, OutputCaps caps) : in(inFd), out(outFd), painter(std::move(caps)) {}
+  State(int inFd, int outFd, OutputCaps caps, const std::string& codeset)
+      : in(inFd),
+        out(outFd),
+        charset(codeset),
+        painter(caps, glyphTable(charset, caps.enterAcs.empty() ? "" : terminfo::text("acsc"))),
+        decoder(&charset) {}
 
   int in;
   int out;
+  Charset charset;
   termios saved{};
   termios raw{};
   ScreenPainter painter;
@@ -274,12 +286,17 @@ struct TtyTerminal::State {
     painter.resize(rows, columns);
   }
 
+  std::string startBytes() const {
+    const OutputCaps& c = painter.caps();
+    return c.keypadOn + (painter.usesAlternateSet() ? c.enableAcs : std::string());
+  }
+
   // Raw mode again after the shell had the terminal (SIGCONT).
   void reenter() {
     if (restored) return;
     ::tcsetattr(in, TCSANOW, &raw);
     rawActive = true;
-    send(painter.caps().keypadOn);
+    send(startBytes());
     remeasure();
     repaint();
   }
@@ -321,7 +338,7 @@ struct TtyTerminal::State {
   }
 };
 
-TtyTerminal::TtyTerminal(int inFd, int outFd) {
+TtyTerminal::TtyTerminal(int inFd, int outFd, const std::string& codeset) {
   if (::isatty(inFd) == 0) throw TerminalUnavailable{"standard input is not a terminal"};
   const char* term = std::getenv("TERM");
   if (term == nullptr || *term == '\0') {
@@ -338,14 +355,16 @@ TtyTerminal::TtyTerminal(int inFd, int outFd) {
     throw TerminalUnavailable{"the terminal (TERM=" + std::string(term) +
                               ") cannot address its cursor or clear its screen"};
   }
-  state_ = std::make_unique<State>(inFd, outFd, std::move(caps));
+  state_ = std::make_unique<State>(inFd, outFd, std::move(caps), codeset);
   State& s = *state_;
   addTerminfoKeys(s.decoder);
   s.saved = saved;
   s.raw = rawModes(saved);
 
   const OutputCaps& c = s.painter.caps();
-  std::string reset = c.attributesOff + c.normalCursor;
+  std::string reset = c.attributesOff;
+  if (s.painter.usesAlternateSet() && !s.painter.attributesOffEndAlternateSet()) reset += c.exitAcs;
+  reset += c.normalCursor;
   if (!c.cursorStyle.empty()) reset += terminfo::fill(c.cursorStyle, 0);
   reset += c.keypadOff;
   restoreLength = std::min(reset.size(), sizeof restoreBytes);
@@ -358,9 +377,14 @@ TtyTerminal::TtyTerminal(int inFd, int outFd) {
   ::tcsetattr(inFd, TCSANOW, &s.raw);
   rawActive = true;
   s.remeasure();
-  s.send(c.keypadOn + c.attributesOff + c.hideCursor + c.clear);
+  s.send(s.startBytes() + c.attributesOff + c.hideCursor + c.clear);
   s.painter.cleared();
   s.painter.cursorHidden();
+}
+
+std::unique_ptr<TtyTerminal> TtyTerminal::onStandardStreams() {
+  if (::isatty(STDIN_FILENO) == 0) throw TerminalUnavailable{"standard input is not a terminal"};
+  return std::make_unique<TtyTerminal>(STDIN_FILENO, STDOUT_FILENO, Charset::ofLocale());
 }
 
 TtyTerminal::~TtyTerminal() {

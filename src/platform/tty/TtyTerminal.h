@@ -19,12 +19,20 @@ struct TerminalUnavailable {
 // only the cells that changed. It never switches to the alternate screen, so what the
 // program showed last stays on the terminal after it ends.
 //
+// Text goes out and keys come in in the character set `codeset` names (as
+// nl_langinfo(CODESET) does): UTF-8 as it is; in any other set the glyphs it cannot
+// hold come from the terminal's line-drawing set or as ASCII stand-ins.
+//
 // SIGTERM, SIGHUP, SIGINT and SIGQUIT make readKey() and pause() throw TerminalClosed
 // with that signal, as does the end of input (SIGHUP). SIGWINCH redraws, at once
 // while the program waits. One instance at a time.
 class TtyTerminal final : public Terminal {
  public:
-  explicit TtyTerminal(int inFd = 0, int outFd = 1);
+  // `outFd` may be a pipe, for tests that read what the terminal is sent.
+  explicit TtyTerminal(int inFd = 0, int outFd = 1, const std::string& codeset = "UTF-8");
+  // The program's terminal on standard input and output, in the character set of the
+  // current locale.
+  static std::unique_ptr<TtyTerminal> onStandardStreams();
   ~TtyTerminal() override;
   TtyTerminal(const TtyTerminal&) = delete;
   TtyTerminal& operator=(const TtyTerminal&) = delete;
