@@ -2,9 +2,10 @@
 # Signals and resizes on the real binary. SIGTERM and SIGHUP at a key wait and in the
 # middle of an addition: the program ends with 128 + the signal, the shell gets its
 # terminal back (echo, canonical input, a visible cursor), and the data files hold
-# exactly what they held before, with no trace of the record being typed. Then the
-# pane shrunk below 80x25 and enlarged again during an entry: the notice, the screen
-# back with the typed text, and the entry finishing normally.
+# exactly what they held before, with no trace of the record being typed; SIGUSR1 and
+# SIGPIPE the same at a key wait. Then the pane shrunk below 80x25 and enlarged again
+# during an entry: the notice, the screen back with the typed text, and the entry
+# finishing normally.
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 
 work="$(mktemp -d)"
@@ -76,6 +77,17 @@ for signal in TERM HUP; do
   kill -"$signal" "$pid"
   expect_ended "$status" "SIG$signal during an addition"
   expect_files_as_before "SIG$signal during an addition"
+done
+
+# Signals whose default action would kill the program with the terminal left raw end
+# it the same way, at a key wait.
+for signal in USR1 PIPE; do
+  run
+  pass_notice
+  kill -"$signal" "$pid"
+  expect_ended $((128 + $(kill -l "$signal"))) "SIG$signal at the main screen"
+  expect_usable
+  expect_files_as_before "SIG$signal at the main screen"
 done
 
 # Too small in the middle of the service entry, then large enough again.

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The real terminal backend in tmux: glyphs and attributes on screen, the keys tmux
-# sends decoded, the notice on a small pane and the redraw after enlarging it, and a
-# usable terminal after a normal end and after SIGTERM.
+# sends decoded, the notice on a small pane and the redraw after enlarging it, a
+# usable terminal after a normal end and after SIGTERM, and standard output into a file
+# refused.
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 
 probe="$TANVEL_BUILD/tests/keys_probe"
@@ -82,5 +83,14 @@ kill -TERM "$(cat "$work/pid")"
 wait_for "status=143"
 expect_modes
 expect_cursor_shown
+
+# Standard output into a file would run the program blind: refused like a standard
+# input that is no terminal, before anything is written or the terminal touched.
+send_text "clear; cd $(printf '%q' "$work") && $(printf '%q' "$TANVEL_BIN") >screen.out; echo status=\$?"
+send Enter
+wait_for "status=4"
+expect_row 1 "tanvel: standard output is not a terminal"
+[[ ! -s "$work/screen.out" ]] || fail "the program wrote into the file"
+expect_usable
 
 echo "terminal_keys: 1 passed, 0 failed"

@@ -4,12 +4,14 @@
 #include <poll.h>
 #include <pty.h>
 #include <sys/ioctl.h>
+#include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
+#include <functional>
 #include <string>
 #include <thread>
 
@@ -54,6 +56,32 @@ class TtyTerminalTest : public ::testing::Test {
     termios now{};
     ::tcgetattr(slave_, &now);
     return now;
+  }
+
+  // Runs `body` in a child process and gives its exit status, or -1 when it had not
+  // ended after `seconds` (it is killed then), so a test of a hang cannot hang.
+  static int inChild(const std::function<int()>& body, const std::function<void(pid_t)>& meanwhile,
+                     int seconds = 5) {
+    const pid_t child = ::fork();
+    if (child == 0) {
+      int status = 100;
+      try {
+        status = body();
+      } catch (const TerminalClosed& closed) {
+        status = closed.signal;
+      } catch (...) {
+      }
+      ::_exit(status);
+    }
+    meanwhile(child);
+    int status = 0;
+    for (int waited = 0; waited < seconds * 100; ++waited) {
+      if (::waitpid(child, &status, WNOHANG) == child) return WIFEXITED(status) ? WEXITSTATUS(status) : 200;
+      std::this_thread::sleep_for(10ms);
+    }
+    ::kill(child, SIGKILL);
+    ::waitpid(child, &status, 0);
+    return -1;
   }
 
   int master_ = -1, slave_ = -1, read_ = -1, write_ = -1;
@@ -146,7 +174,8 @@ TEST_F(TtyTerminalTest, ATimedWaitGivesTheKeyTypedMeanwhileOrNothingOnceTheTimeI
 }
 
 TEST_F(TtyTerminalTest, EndingSignalsEndTheWaitForAKeyAndEveryWaitAfterIt) {
-  for (int signal : {SIGTERM, SIGHUP, SIGINT, SIGQUIT}) {
+  for (int signal : {SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGPIPE, SIGUSR1, SIGUSR2, SIGALRM, SIGXCPU,
+                     SIGVTALRM}) {
     SCOPED_TRACE(signal);
     TtyTerminal terminal = make();
     std::thread sender([signal] {
@@ -167,6 +196,37 @@ TEST_F(TtyTerminalTest, EndingSignalsEndTheWaitForAKeyAndEveryWaitAfterIt) {
       EXPECT_EQ(closed.signal, signal);
     }
   }
+}
+
+TEST_F(TtyTerminalTest, ASignalThatWasIgnoredStaysIgnored) {
+  ::signal(SIGUSR1, SIG_IGN);
+  {
+    TtyTerminal terminal = make();
+    ::raise(SIGUSR1);
+    EXPECT_EQ(terminal.readKeyFor(20), "");
+  }
+  ::signal(SIGUSR1, SIG_DFL);
+}
+
+TEST_F(TtyTerminalTest, AnEndingSignalIsActedOnWhileTheTerminalTakesNoOutput) {
+  // Nobody reads the output: once the pipe is full every write has to wait.
+  ASSERT_GE(::fcntl(write_, F_SETPIPE_SZ, 4096), 0);
+  const int status = inChild(
+      [this] {
+        TtyTerminal terminal = make();
+        ScreenBuffer screen;
+        for (int i = 0;; ++i) {
+          screen.fillRow(1 + i % 25, static_cast<std::uint8_t>('a' + i % 26), 7);
+          terminal.present(screen);
+          terminal.readKey(false);
+        }
+        return 0;
+      },
+      [](pid_t child) {
+        std::this_thread::sleep_for(300ms);
+        ::kill(child, SIGTERM);
+      });
+  EXPECT_EQ(status, SIGTERM) << "-1: still waiting to write when killed";
 }
 
 TEST_F(TtyTerminalTest, SigtermDuringAPauseEndsIt) {
@@ -193,6 +253,19 @@ TEST_F(TtyTerminalTest, TheTerminalGoingAwayEndsTheProgramAsAHangup) {
   } catch (const TerminalClosed& closed) {
     EXPECT_EQ(closed.signal, SIGHUP);
   }
+}
+
+TEST_F(TtyTerminalTest, AHungUpTerminalIsLeftAtOnce) {
+  // Written on the terminal itself this time: once it is gone every write fails, and
+  // the end must not spend the last write's grace on trying again.
+  TtyTerminal terminal(slave_, slave_, "UTF-8");
+  terminal.present(ScreenBuffer());
+  ::close(master_);
+  master_ = -1;
+  EXPECT_THROW(terminal.readKey(true), TerminalClosed);
+  const auto start = std::chrono::steady_clock::now();
+  terminal.restore();
+  EXPECT_LT(std::chrono::steady_clock::now() - start, 500ms);
 }
 
 TEST_F(TtyTerminalTest, AResizeRedrawsWhileBlockedWaitingForAKey) {

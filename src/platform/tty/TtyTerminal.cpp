@@ -34,7 +34,14 @@ constexpr auto escapeDelay = std::chrono::milliseconds(50);
 // A held key that is refused over and over rings once, not thirty times a second.
 constexpr auto bellGap = std::chrono::milliseconds(150);
 
+// A terminal that has stopped reading gets this long to take the last bytes once the
+// program has been told to end; then they are dropped.
+constexpr auto lastWriteGrace = std::chrono::seconds(1);
+
 constexpr int endingSignals[] = {SIGTERM, SIGHUP, SIGINT, SIGQUIT};
+// Their default action would end the program with the terminal left raw; they end it
+// as SIGTERM does, unless whoever started the program had them ignored.
+constexpr int otherEndingSignals[] = {SIGPIPE, SIGUSR1, SIGUSR2, SIGALRM, SIGXCPU, SIGVTALRM};
 constexpr int fatalSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
 constexpr int modeSignals[] = {SIGWINCH, SIGCONT, SIGTSTP};
 
@@ -44,11 +51,17 @@ std::atomic<bool> resized{false};
 std::atomic<bool> continued{false};
 std::atomic<bool> stopAsked{false};
 std::atomic<int> endingSignal{0};
+// An ending signal has been taken from endingSignal, or the terminal has gone: what is
+// left to write gets only a short grace.
+std::atomic<bool> endingSeen{false};
+
+bool endingPending() { return endingSignal.load() != 0 || endingSeen.load(); }
 
 // What restoreFromSignal() needs, set before raw mode starts.
 std::atomic<bool> rawActive{false};
 int restoreIn = -1;
 int restoreOut = -1;
+bool restoreOutShared = false;
 termios restoreModes{};
 char restoreBytes[256];
 std::size_t restoreLength = 0;
@@ -59,24 +72,65 @@ struct Installed {
 };
 std::vector<Installed> installed;
 
-void writeAll(int fd, const char* data, std::size_t size) {
+// The terminal's output, written without blocking so that a terminal that has stopped
+// reading cannot hold the program: a private open file description of it where one
+// can be had, else the shared one, put into non-blocking mode only while writing (it
+// is the shell's too).
+struct Output {
+  int fd = -1;
+  bool shared = false;
+};
+
+Output openOutput(int outFd) {
+  const std::string path = "/proc/self/fd/" + std::to_string(outFd);
+  const int fd = ::open(path.c_str(), O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+  if (fd >= 0) return {fd, false};
+  return {outFd, true};
+}
+
+// Writes what the terminal takes within the time; async-signal-safe. Without a limit
+// it waits for room as long as it takes, but returns once `stop` says so.
+bool writeSome(int fd, bool shared, const char*& data, std::size_t& size, int timeoutMs,
+               bool (*stop)()) {
+  int flags = 0;
+  if (shared) {
+    flags = ::fcntl(fd, F_GETFL);
+    if (flags >= 0) ::fcntl(fd, F_SETFL, flags | O_NONBLOCK);
+  }
+  bool open = true;
   while (size > 0) {
-    ssize_t n = ::write(fd, data, size);
+    const ssize_t n = ::write(fd, data, size);
     if (n > 0) {
       data += n;
       size -= static_cast<std::size_t>(n);
-    } else if (n < 0 && errno == EINTR) {
       continue;
-    } else if (n < 0 && errno == EAGAIN) {
-      pollfd out{fd, POLLOUT, 0};
-      ::poll(&out, 1, 1000);
-    } else {
-      return;  // the terminal is gone; the next read reports it
+    }
+    if (n < 0 && errno == EINTR) {
+      if (stop != nullptr && stop()) break;
+      continue;
+    }
+    if (n == 0 || errno != EAGAIN) {
+      open = false;  // the terminal is gone; the next read reports it
+      break;
+    }
+    if (stop != nullptr && stop()) break;
+    pollfd fds[2] = {{fd, POLLOUT, 0}, {wakePipe[0], POLLIN, 0}};
+    const int ready = ::poll(fds, wakePipe[0] >= 0 ? 2 : 1, timeoutMs);
+    if (ready == 0) break;
+    if (ready > 0 && (fds[1].revents & POLLIN) != 0) {
+      // Only a wake-up: the flags say what came, and are read where they are acted on.
+      char sink[64];
+      while (::read(wakePipe[0], sink, sizeof sink) > 0) {
+      }
+    }
+    if (ready > 0 && (fds[0].revents & (POLLERR | POLLHUP | POLLNVAL)) != 0) {
+      open = false;
+      break;
     }
   }
+  if (shared && flags >= 0) ::fcntl(fd, F_SETFL, flags);
+  return open;
 }
-
-void writeAll(int fd, std::string_view bytes) { writeAll(fd, bytes.data(), bytes.size()); }
 
 void onSignal(int signal) {
   const int savedErrno = errno;
@@ -126,7 +180,11 @@ void installHandlers() {
   }
   resized = continued = stopAsked = false;
   endingSignal = 0;
-  for (int s : endingSignals) install(s, onSignal, SA_RESTART, false);
+  endingSeen = false;
+  // No SA_RESTART: a blocking call they interrupt must not start over and keep the
+  // program from ending.
+  for (int s : endingSignals) install(s, onSignal, 0, false);
+  for (int s : otherEndingSignals) install(s, onSignal, 0, true);
   for (int s : modeSignals) install(s, onSignal, SA_RESTART, false);
   for (int s : fatalSignals) install(s, onFatal, SA_RESETHAND, true);
 }
@@ -251,12 +309,19 @@ struct TtyTerminal::State {
   State(int inFd, int outFd, OutputCaps caps, const std::string& codeset)
       : in(inFd),
         out(outFd),
+        output(openOutput(outFd)),
         charset(codeset),
         painter(caps, glyphTable(charset, caps.enterAcs.empty() ? "" : terminfo::text("acsc"))),
         decoder(&charset) {}
+  ~State() {
+    if (!output.shared) ::close(output.fd);
+  }
+  State(const State&) = delete;
+  State& operator=(const State&) = delete;
 
   int in;
   int out;
+  Output output;
   Charset charset;
   termios saved{};
   termios raw{};
@@ -267,11 +332,30 @@ struct TtyTerminal::State {
   bool restored = false;
   bool inputEnded = false;
   int closedBy = 0;
+  std::optional<Clock::time_point> giveUpAt;
   Clock::time_point lastByte{};
   Clock::time_point lastBell{};
 
-  void send(std::string_view bytes) const {
-    if (!bytes.empty()) writeAll(out, bytes);
+  void send(std::string_view bytes) {
+    const char* data = bytes.data();
+    std::size_t size = bytes.size();
+    while (size > 0) {
+      if (!endingPending() && !inputEnded) {
+        if (!writeSome(output.fd, output.shared, data, size, -1, endingPending)) return;
+        continue;
+      }
+      // Ending: a terminal that takes nothing more within the grace is left as it is.
+      if (!giveUpAt) giveUpAt = Clock::now() + lastWriteGrace;
+      const int left = millisecondsUntil(*giveUpAt);
+      if (!writeSome(output.fd, output.shared, data, size, left, nullptr) || left == 0) return;
+    }
+  }
+
+  void bell() {
+    const auto now = Clock::now();
+    if (now - lastBell < bellGap) return;
+    lastBell = now;
+    send(painter.caps().bell);
   }
 
   void repaint() {
@@ -316,7 +400,10 @@ struct TtyTerminal::State {
   // Acts on the signals that came since the last look; an ending one throws.
   void serviceSignals() {
     drainWakePipe();
-    if (int signal = endingSignal.exchange(0); signal != 0 && closedBy == 0) closedBy = signal;
+    if (int signal = endingSignal.exchange(0); signal != 0 && closedBy == 0) {
+      closedBy = signal;
+      endingSeen = true;
+    }
     if (closedBy != 0) throw TerminalClosed{closedBy};
     if (stopAsked.exchange(false)) suspend();
     if (continued.exchange(false)) reenter();
@@ -370,7 +457,8 @@ TtyTerminal::TtyTerminal(int inFd, int outFd, const std::string& codeset) {
   restoreLength = std::min(reset.size(), sizeof restoreBytes);
   std::copy_n(reset.data(), restoreLength, restoreBytes);
   restoreIn = inFd;
-  restoreOut = outFd;
+  restoreOut = s.output.fd;
+  restoreOutShared = s.output.shared;
   restoreModes = saved;
 
   installHandlers();
@@ -384,6 +472,8 @@ TtyTerminal::TtyTerminal(int inFd, int outFd, const std::string& codeset) {
 
 std::unique_ptr<TtyTerminal> TtyTerminal::onStandardStreams() {
   if (::isatty(STDIN_FILENO) == 0) throw TerminalUnavailable{"standard input is not a terminal"};
+  // The screen would go into a file or a pipe while the keys still acted on the data.
+  if (::isatty(STDOUT_FILENO) == 0) throw TerminalUnavailable{"standard output is not a terminal"};
   return std::make_unique<TtyTerminal>(STDIN_FILENO, STDOUT_FILENO, Charset::ofLocale());
 }
 
@@ -419,6 +509,7 @@ std::string TtyTerminal::nextKey(std::optional<Clock::time_point> until) {
     if (s.inputEnded) {
       if (auto key = s.decoder.expire()) return *key;
       s.closedBy = SIGHUP;
+      endingSeen = true;
       throw TerminalClosed{SIGHUP};
     }
     int timeout = until ? millisecondsUntil(*until) : -1;
@@ -439,13 +530,7 @@ std::string TtyTerminal::nextKey(std::optional<Clock::time_point> until) {
   }
 }
 
-void TtyTerminal::sound(Sound) {
-  State& s = *state_;
-  const auto now = Clock::now();
-  if (now - s.lastBell < bellGap) return;
-  s.lastBell = now;
-  s.send(s.painter.caps().bell);
-}
+void TtyTerminal::sound(Sound) { state_->bell(); }
 
 void TtyTerminal::pause(int milliseconds) {
   State& s = *state_;
@@ -480,7 +565,10 @@ void TtyTerminal::restore() {
 
 void TtyTerminal::restoreFromSignal() {
   if (!rawActive.exchange(false)) return;
-  writeAll(restoreOut, restoreBytes, restoreLength);
+  const char* data = restoreBytes;
+  std::size_t size = restoreLength;
+  // A crash must not hang on a terminal that has stopped reading.
+  writeSome(restoreOut, restoreOutShared, data, size, 200, nullptr);
   ::tcsetattr(restoreIn, TCSANOW, &restoreModes);
 }
 

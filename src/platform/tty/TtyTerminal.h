@@ -23,15 +23,17 @@ struct TerminalUnavailable {
 // nl_langinfo(CODESET) does): UTF-8 as it is; in any other set the glyphs it cannot
 // hold come from the terminal's line-drawing set or as ASCII stand-ins.
 //
-// SIGTERM, SIGHUP, SIGINT and SIGQUIT make readKey() and pause() throw TerminalClosed
-// with that signal, as does the end of input (SIGHUP). SIGWINCH redraws, at once
-// while the program waits. One instance at a time.
+// SIGTERM, SIGHUP, SIGINT and SIGQUIT, and SIGPIPE, SIGUSR1, SIGUSR2, SIGALRM, SIGXCPU
+// and SIGVTALRM unless they were ignored, make readKey() and pause() throw
+// TerminalClosed with that signal, as does the end of input (SIGHUP); output that the
+// terminal does not take does not hold them up. SIGWINCH redraws, at once while the
+// program waits. One instance at a time.
 class TtyTerminal final : public Terminal {
  public:
   // `outFd` may be a pipe, for tests that read what the terminal is sent.
   explicit TtyTerminal(int inFd = 0, int outFd = 1, const std::string& codeset = "UTF-8");
-  // The program's terminal on standard input and output, in the character set of the
-  // current locale.
+  // The program's terminal: standard input and output, both of which must be the
+  // terminal, in the character set of the current locale.
   static std::unique_ptr<TtyTerminal> onStandardStreams();
   ~TtyTerminal() override;
   TtyTerminal(const TtyTerminal&) = delete;
