@@ -229,6 +229,25 @@ TEST_F(TtyTerminalTest, AnEndingSignalIsActedOnWhileTheTerminalTakesNoOutput) {
   EXPECT_EQ(status, SIGTERM) << "-1: still waiting to write when killed";
 }
 
+TEST_F(TtyTerminalTest, KeysTypedWhileTheTerminalIsTooSmallAreDroppedWithTheBell) {
+  winsize small{24, 80, 0, 0};
+  ::ioctl(master_, TIOCSWINSZ, &small);
+  TtyTerminal terminal = make();
+  terminal.present(ScreenBuffer());
+  output();
+  type("ic");
+  EXPECT_EQ(terminal.readKeyFor(100), "");
+  EXPECT_NE(output().find('\a'), std::string::npos) << "the bell";
+  // Typed during a pause and still unread when the terminal is enlarged: gone too.
+  type("c");
+  terminal.pause(100);
+  winsize enough{25, 80, 0, 0};
+  ::ioctl(master_, TIOCSWINSZ, &enough);
+  ::raise(SIGWINCH);
+  type("x");
+  EXPECT_EQ(terminal.readKey(true), "x");
+}
+
 TEST_F(TtyTerminalTest, SigtermDuringAPauseEndsIt) {
   TtyTerminal terminal = make();
   std::thread sender([] {

@@ -423,6 +423,26 @@ struct TtyTerminal::State {
       inputEnded = true;
     }
   }
+
+  // A decoded key as the screens get it: none while the size notice hides the screen
+  // (the user cannot see what it would do), which rings the bell instead.
+  std::optional<std::string> deliver(std::string key) {
+    if (!painter.fits()) {
+      bell();
+      return std::nullopt;
+    }
+    return key;
+  }
+
+  // Keys typed while the notice is shown go nowhere, even when the terminal is enlarged
+  // before they are read.
+  void dropWhileTooSmall() {
+    while (!painter.fits()) {
+      auto key = decoder.next();
+      if (!key) return;
+      deliver(std::move(*key));
+    }
+  }
 };
 
 TtyTerminal::TtyTerminal(int inFd, int outFd, const std::string& codeset) {
@@ -505,9 +525,15 @@ std::string TtyTerminal::nextKey(std::optional<Clock::time_point> until) {
   State& s = *state_;
   for (;;) {
     s.serviceSignals();
-    if (auto key = s.decoder.next()) return *key;
+    if (auto key = s.decoder.next()) {
+      if (auto delivered = s.deliver(std::move(*key))) return *delivered;
+      continue;
+    }
     if (s.inputEnded) {
-      if (auto key = s.decoder.expire()) return *key;
+      if (auto key = s.decoder.expire()) {
+        if (auto delivered = s.deliver(std::move(*key))) return *delivered;
+        continue;
+      }
       s.closedBy = SIGHUP;
       endingSeen = true;
       throw TerminalClosed{SIGHUP};
@@ -523,10 +549,15 @@ std::string TtyTerminal::nextKey(std::optional<Clock::time_point> until) {
     }
     if (ready == 0) {
       if (!s.decoder.waiting()) return {};
-      if (auto key = s.decoder.expire()) return *key;
+      if (auto key = s.decoder.expire()) {
+        if (auto delivered = s.deliver(std::move(*key))) return *delivered;
+      }
       continue;
     }
-    if ((fds[0].revents & (POLLIN | POLLHUP | POLLERR | POLLNVAL)) != 0) s.readInput();
+    if ((fds[0].revents & (POLLIN | POLLHUP | POLLERR | POLLNVAL)) != 0) {
+      s.readInput();
+      s.dropWhileTooSmall();
+    }
   }
 }
 
@@ -539,9 +570,15 @@ void TtyTerminal::pause(int milliseconds) {
     s.serviceSignals();
     const int left = millisecondsUntil(until);
     if (left <= 0) return;
-    // Only the signal pipe: keys typed now stay in the terminal's queue, in order.
-    pollfd wake{wakePipe[0], POLLIN, 0};
-    ::poll(&wake, 1, left);
+    // Only the signal pipe: keys typed now stay in the terminal's queue, in order;
+    // but while the notice hides the screen they are read, to be dropped.
+    const bool hidden = !s.painter.fits() && !s.inputEnded;
+    pollfd fds[2] = {{wakePipe[0], POLLIN, 0}, {s.in, POLLIN, 0}};
+    const int ready = ::poll(fds, hidden ? 2 : 1, left);
+    if (hidden && ready > 0 && (fds[1].revents & (POLLIN | POLLHUP | POLLERR | POLLNVAL)) != 0) {
+      s.readInput();
+      s.dropWhileTooSmall();
+    }
   }
 }
 
