@@ -5,7 +5,7 @@
 # exactly what they held before, with no trace of the record being typed; SIGUSR1 and
 # SIGPIPE the same at a key wait. Then the pane shrunk below 80x25 and enlarged again
 # during an entry: the notice, the screen back with the typed text, and the entry
-# finishing normally.
+# finishing normally; and Ctrl+Z and fg during an entry, the same.
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 
 work="$(mktemp -d)"
@@ -130,4 +130,52 @@ expect_ended 0 "Q after the resize"
 expect_bytes "$work/expected.records" "$data/TNVL1.DAT" "TNVL1.DAT is not as expected after the resized entry"
 directory_of "$work/expected.directory" "$(slot " 1" "Blue van" "$(date +%m-%d-%Y)")"
 expect_bytes "$work/expected.directory" "$data/TANLIST.DAT" "TANLIST.DAT does not hold today's stamp"
+# Ctrl+Z in the middle of the service entry: the shell gets its terminal back as it had
+# it, and fg brings the entry back as it was, to be finished and stored.
+run
+pass_notice
+select_log 1
+send a
+wait_for "Enter service performed ..."
+send_text "Bra"
+wait_for "Enter service performed ...Bra"
+send C-z
+wait_for "Stopped"
+kill -0 "$pid" || fail "the program ended on Ctrl+Z"
+[[ "$(ps -o stat= -p "$pid")" == T* ]] || fail "the program is not stopped after Ctrl+Z"
+expect_modes
+expect_cursor_shown "Ctrl+Z"
+send_text "fg"
+send Enter
+wait_for "Enter service performed ...Bra"
+wait_gone "Stopped"
+[[ "$(row 7)" == "   2  05-02-85   13000  Tires"*"   19.95" ]] || fail "the page is not back after fg"
+[[ "$(pane_value '#{cursor_y} #{cursor_x}')" == "20 30" ]] || fail "the cursor is not after the typed text after fg"
+send_text "kes"
+send Enter
+wait_for "Enter the milage ..."
+send_text 14000
+send Enter
+wait_for "Enter date [mm-dd-yy]..."
+send_text 06-01-85
+send Enter
+wait_for "Enter cost ...?"
+send_text 80
+send Enter
+wait_gone "Enter cost ...?"
+wait_for "Press letter for desired function ..."
+[[ "$(row 8)" == "   3  06-01-85   14000  Brakes"*"   80.00" ]] || fail "the record typed across Ctrl+Z is not on the page"
+send q
+# A stopped job loses the rest of its command line: fg gives the status instead.
+tries=200
+while kill -0 "$pid" 2>/dev/null; do
+  ((--tries > 0)) || fail "the program did not end on Q after fg"
+  sleep 0.05
+done
+send_text 'echo status=$?'
+send Enter
+expect_ended 0 "Q after Ctrl+Z and fg"
+record 14000 06-01-85 "Brakes" 80 >>"$work/expected.records"
+expect_bytes "$work/expected.records" "$data/TNVL1.DAT" "TNVL1.DAT is not as expected after the entry across Ctrl+Z"
+
 echo "signals: ok"

@@ -229,6 +229,42 @@ TEST_F(TtyTerminalTest, AnEndingSignalIsActedOnWhileTheTerminalTakesNoOutput) {
   EXPECT_EQ(status, SIGTERM) << "-1: still waiting to write when killed";
 }
 
+TEST_F(TtyTerminalTest, TheShellsSuspendKeySuspendsAndIsNoKey) {
+  struct Case {
+    cc_t suspend;
+    std::string typed;
+    std::string firstKey;
+  };
+  // Ctrl+Z as the shell has it, and the shell's own choice (stty susp ^Y) instead.
+  for (const Case& c : {Case{0x1a, "\x1a" "k", "k"}, Case{0x19, "\x19\x1a", "\x1a"}}) {
+    SCOPED_TRACE(c.typed);
+    termios modes = before_;
+    modes.c_cc[VSUSP] = c.suspend;
+    ASSERT_EQ(::tcsetattr(slave_, TCSANOW, &modes), 0);
+    output();
+    // A session of its own: its process group is orphaned, so the stop is not kept
+    // (as for a job nobody could continue) and the program goes on at once.
+    const int status = inChild(
+        [&] {
+          if (::setsid() < 0) return 101;
+          TtyTerminal terminal = make();
+          terminal.present(ScreenBuffer());
+          return terminal.readKey(true) == c.firstKey ? 0 : 1;
+        },
+        [&](pid_t) {
+          std::this_thread::sleep_for(200ms);  // typed into raw mode, not the shell's
+          type(c.typed);
+        });
+    EXPECT_EQ(status, 0) << "1: the suspend key came through as a key";
+    // Left as the shell wants it (cursor shown, keypad off), then taken back and drawn.
+    const std::string sent = output();
+    const auto left = sent.find("\x1b[?12l\x1b[?25h");
+    EXPECT_NE(left, std::string::npos) << ::testing::PrintToString(sent);
+    EXPECT_NE(sent.find("\x1b[?1h\x1b=", left), std::string::npos)
+        << "raw mode again: " << ::testing::PrintToString(sent);
+  }
+}
+
 TEST_F(TtyTerminalTest, KeysTypedWhileTheTerminalIsTooSmallAreDroppedWithTheBell) {
   winsize small{24, 80, 0, 0};
   ::ioctl(master_, TIOCSWINSZ, &small);

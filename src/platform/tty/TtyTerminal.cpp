@@ -303,6 +303,15 @@ termios rawModes(termios modes) {
   return modes;
 }
 
+// The byte the shell's terminal modes name for suspending a job, when it has one and
+// it is a key of its own here (not Backspace, Enter or Esc).
+int suspendByteOf(const termios& modes) {
+  if ((modes.c_lflag & ISIG) == 0) return -1;
+  const auto b = static_cast<unsigned char>(modes.c_cc[VSUSP]);
+  if (b == _POSIX_VDISABLE || b >= 0x7F || b == 8 || b == 10 || b == 13 || b == 0x1B) return -1;
+  return b;
+}
+
 }  // namespace
 
 struct TtyTerminal::State {
@@ -325,6 +334,7 @@ struct TtyTerminal::State {
   Charset charset;
   termios saved{};
   termios raw{};
+  int suspendByte = -1;
   ScreenPainter painter;
   KeyDecoder decoder;
   ScreenBuffer model;
@@ -385,6 +395,9 @@ struct TtyTerminal::State {
     repaint();
   }
 
+  // The suspend key, or SIGTSTP: the terminal as the shell had it, then stopped as the
+  // terminal's own suspend key would stop the job (its whole process group, and not
+  // at all in a group no shell is left to continue), then raw mode and a redraw.
   void suspend() {
     if (restored) return;
     std::string bytes;
@@ -392,7 +405,12 @@ struct TtyTerminal::State {
     send(bytes);
     rawActive = false;
     ::tcsetattr(in, TCSANOW, &saved);
-    ::raise(SIGSTOP);
+    struct sigaction stop {}, ours {};
+    stop.sa_handler = SIG_DFL;
+    sigemptyset(&stop.sa_mask);
+    ::sigaction(SIGTSTP, &stop, &ours);
+    ::kill(0, SIGTSTP);
+    ::sigaction(SIGTSTP, &ours, nullptr);
     continued = false;  // this wake-up is handled right here
     reenter();
   }
@@ -424,9 +442,14 @@ struct TtyTerminal::State {
     }
   }
 
-  // A decoded key as the screens get it: none while the size notice hides the screen
-  // (the user cannot see what it would do), which rings the bell instead.
+  // A decoded key as the screens get it: none for the suspend key, which suspends, nor
+  // for any key while the size notice hides the screen (the user cannot see what it
+  // would do), which rings the bell instead.
   std::optional<std::string> deliver(std::string key) {
+    if (suspendByte >= 0 && key.size() == 1 && static_cast<unsigned char>(key[0]) == suspendByte) {
+      suspend();
+      return std::nullopt;
+    }
     if (!painter.fits()) {
       bell();
       return std::nullopt;
@@ -467,6 +490,7 @@ TtyTerminal::TtyTerminal(int inFd, int outFd, const std::string& codeset) {
   addTerminfoKeys(s.decoder);
   s.saved = saved;
   s.raw = rawModes(saved);
+  s.suspendByte = suspendByteOf(saved);
 
   const OutputCaps& c = s.painter.caps();
   std::string reset = c.attributesOff;

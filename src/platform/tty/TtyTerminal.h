@@ -27,8 +27,9 @@ struct TerminalUnavailable {
 // and SIGVTALRM unless they were ignored, make readKey() and pause() throw
 // TerminalClosed with that signal, as does the end of input (SIGHUP); output that the
 // terminal does not take does not hold them up. SIGWINCH redraws, at once while the
-// program waits. While the terminal is too small, keys are dropped with the bell. One
-// instance at a time.
+// program waits. While the terminal is too small, keys are dropped with the bell. The
+// shell's suspend key (Ctrl+Z) and SIGTSTP suspend the program as the shell expects.
+// One instance at a time.
 class TtyTerminal final : public Terminal {
  public:
   // `outFd` may be a pipe, for tests that read what the terminal is sent.
