@@ -1,6 +1,7 @@
 // The real terminal backend on a pseudo-terminal: the processor time it uses while it
 // waits for a key (target: under 10 ms for a 3 second wait), the bytes one typed
-// character costs (under 32) and what a full redraw of a framed screen costs.
+// character costs (under 32) and what a full redraw of a framed screen costs, in UTF-8
+// and on a Latin-1 terminal.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -20,9 +21,9 @@ namespace {
 
 using namespace tanvel;
 
-// Every benchmark draws on the same terminal type.
+// Every benchmark draws on the same terminal type, in UTF-8 unless it says otherwise.
 struct Rig : test::PtyRig {
-  Rig() : PtyRig("xterm-256color") {}
+  explicit Rig(const char* codeset = "UTF-8") : PtyRig("xterm-256color", 25, 80, codeset) {}
   std::size_t drain() { return output().size(); }
 };
 
@@ -132,8 +133,9 @@ void OneCharacterAfterAStatusChange(benchmark::State& state) {
 }
 BENCHMARK(OneCharacterAfterAStatusChange);
 
+// Argument 1: a Latin-1 terminal, whose frames come from the line-drawing set.
 void FullRedrawOfAFramedScreen(benchmark::State& state) {
-  Rig rig;
+  Rig rig(state.range(0) == 0 ? "UTF-8" : "ISO-8859-1");
   const ScreenBuffer screen = framedScreen();
   rig.terminal().present(screen);
   rig.drain();
@@ -145,7 +147,7 @@ void FullRedrawOfAFramedScreen(benchmark::State& state) {
   }
   state.counters["bytes"] = static_cast<double>(bytes);
 }
-BENCHMARK(FullRedrawOfAFramedScreen)->Unit(benchmark::kMicrosecond);
+BENCHMARK(FullRedrawOfAFramedScreen)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
