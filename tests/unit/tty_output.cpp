@@ -334,12 +334,42 @@ ScreenBuffer framedScreen() {
   return screen;
 }
 
+// One round of changes as the screens make them: a few cells, a row filled, typing at
+// the cursor, now and then many at once and a moved cursor.
+void changeSome(ScreenBuffer& screen, std::mt19937& random) {
+  auto pick = [&](int low, int high) { return std::uniform_int_distribution(low, high)(random); };
+  const int edits = pick(0, 4) == 0 ? pick(20, 200) : pick(1, 6);
+  for (int e = 0; e < edits; ++e) {
+    const std::uint8_t ch = static_cast<std::uint8_t>(pick(0, 255));
+    const std::uint8_t attr = static_cast<std::uint8_t>(pick(0, 3) == 0 ? pick(0, 255) : 0x1F);
+    switch (pick(0, 3)) {
+      case 0:
+        screen.fillRow(pick(1, 25), ch, attr);
+        break;
+      case 1:  // typing: the glyph at the cursor, the cursor one further
+        screen.put(ch, screen.cell(screen.cursorRow(), screen.cursorColumn()).attr);
+        break;
+      default:
+        screen.cell(pick(1, 25), pick(1, 80)) = Cell{ch, attr};
+    }
+  }
+  if (pick(0, 5) == 0) {
+    screen.setCursor(pick(1, 25), pick(1, 80));
+    screen.setCursorShape(static_cast<CursorShape>(pick(0, 2)));
+  }
+}
+
+void expectSameCells(const Replay& replay, const Replay& full, const std::string& when) {
+  for (int r = 1; r <= 25; ++r) {
+    for (int c = 1; c <= 80; ++c) ASSERT_EQ(replay.at(r, c), full.at(r, c)) << when << ": " << r << "," << c;
+  }
+}
+
 TEST(TtyOutput, ChangesOnlyOutputKeepsTheTerminalEqualToTheModel) {
   Rig rig("xterm-256color");
   Replay replay(25, 80, true);
   replay.feed(rig.output());
   std::mt19937 random(20240611);
-  auto pick = [&](int low, int high) { return std::uniform_int_distribution(low, high)(random); };
 
   ScreenBuffer screen = framedScreen();
   rig.terminal().present(screen);
@@ -347,25 +377,7 @@ TEST(TtyOutput, ChangesOnlyOutputKeepsTheTerminalEqualToTheModel) {
   expectShows(replay, screen, "first screen");
 
   for (int round = 1; round <= 300; ++round) {
-    const int edits = pick(0, 4) == 0 ? pick(20, 200) : pick(1, 6);
-    for (int e = 0; e < edits; ++e) {
-      const std::uint8_t ch = static_cast<std::uint8_t>(pick(0, 255));
-      const std::uint8_t attr = static_cast<std::uint8_t>(pick(0, 3) == 0 ? pick(0, 255) : 0x1F);
-      switch (pick(0, 3)) {
-        case 0:
-          screen.fillRow(pick(1, 25), ch, attr);
-          break;
-        case 1:  // typing: the glyph at the cursor, the cursor one further
-          screen.put(ch, screen.cell(screen.cursorRow(), screen.cursorColumn()).attr);
-          break;
-        default:
-          screen.cell(pick(1, 25), pick(1, 80)) = Cell{ch, attr};
-      }
-    }
-    if (pick(0, 5) == 0) {
-      screen.setCursor(pick(1, 25), pick(1, 80));
-      screen.setCursorShape(static_cast<CursorShape>(pick(0, 2)));
-    }
+    changeSome(screen, random);
     rig.terminal().present(screen);
     replay.feed(rig.output());
     expectShows(replay, screen, "round " + std::to_string(round));
@@ -378,8 +390,31 @@ TEST(TtyOutput, ChangesOnlyOutputKeepsTheTerminalEqualToTheModel) {
   Replay full(25, 80, true);
   fresh.terminal().present(screen);
   full.feed(fresh.output());
-  for (int r = 1; r <= 25; ++r) {
-    for (int c = 1; c <= 80; ++c) ASSERT_EQ(replay.at(r, c), full.at(r, c)) << r << "," << c;
+  expectSameCells(replay, full, "the final model");
+}
+
+TEST(TtyOutput, ChangesOnlyOutputOnALatin1TerminalShowsWhatAFullRedrawShows) {
+  // The line-drawing set switched on and off between cells and around attribute changes:
+  // xterm's sgr0 ends it, tmux's shifts back to G0.
+  for (const char* term : {"xterm-256color", "tmux-256color"}) {
+    SCOPED_TRACE(term);
+    Rig rig(term, 25, 80, "ISO-8859-1");
+    Replay replay(25, 80, true, Text::latin1);
+    std::mt19937 random(19850307);
+    ScreenBuffer screen = framedScreen();
+    for (int round = 1; round <= 100; ++round) {
+      changeSome(screen, random);
+      rig.terminal().present(screen);
+      replay.feed(rig.output());
+      if (round % 10 != 0) continue;
+      Rig fresh(term, 25, 80, "ISO-8859-1");
+      Replay full(25, 80, true, Text::latin1);
+      fresh.terminal().present(screen);
+      full.feed(fresh.output());
+      expectSameCells(replay, full, "round " + std::to_string(round));
+      if (HasFailure()) return;
+    }
+    EXPECT_EQ(replay.clears(), 1);
   }
 }
 
