@@ -4,6 +4,7 @@
 #include <poll.h>
 #include <pty.h>
 #include <sys/ioctl.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
@@ -209,24 +210,36 @@ TEST_F(TtyTerminalTest, ASignalThatWasIgnoredStaysIgnored) {
 }
 
 TEST_F(TtyTerminalTest, AnEndingSignalIsActedOnWhileTheTerminalTakesNoOutput) {
-  // Nobody reads the output: once the pipe is full every write has to wait.
-  ASSERT_GE(::fcntl(write_, F_SETPIPE_SZ, 4096), 0);
-  const int status = inChild(
-      [this] {
-        TtyTerminal terminal = make();
-        ScreenBuffer screen;
-        for (int i = 0;; ++i) {
-          screen.fillRow(1 + i % 25, static_cast<std::uint8_t>('a' + i % 26), 7);
-          terminal.present(screen);
-          terminal.readKey(false);
-        }
-        return 0;
-      },
-      [](pid_t child) {
-        std::this_thread::sleep_for(300ms);
-        ::kill(child, SIGTERM);
-      });
-  EXPECT_EQ(status, SIGTERM) << "-1: still waiting to write when killed";
+  // Nobody reads the output: once it is full every write has to wait. A pipe can be
+  // opened again for a descriptor of the terminal's own; a socket cannot, as a terminal
+  // of another user's cannot, and then the shared descriptor is written.
+  int socket[2];
+  ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, socket), 0);
+  const int small = 4096;
+  ::setsockopt(socket[0], SOL_SOCKET, SO_SNDBUF, &small, sizeof small);
+  ASSERT_GE(::fcntl(write_, F_SETPIPE_SZ, small), 0);
+  for (int out : {write_, socket[0]}) {
+    SCOPED_TRACE(out == write_ ? "pipe" : "socket");
+    const int status = inChild(
+        [&] {
+          TtyTerminal terminal(slave_, out, "UTF-8");
+          ScreenBuffer screen;
+          for (int i = 0;; ++i) {
+            screen.fillRow(1 + i % 25, static_cast<std::uint8_t>('a' + i % 26), 7);
+            terminal.present(screen);
+            terminal.readKey(false);
+          }
+          return 0;
+        },
+        [](pid_t child) {
+          std::this_thread::sleep_for(300ms);
+          ::kill(child, SIGTERM);
+        });
+    EXPECT_EQ(status, SIGTERM) << "-1: still waiting to write when killed";
+    EXPECT_EQ(::fcntl(out, F_GETFL) & O_NONBLOCK, 0) << "the shared descriptor left non-blocking";
+  }
+  ::close(socket[0]);
+  ::close(socket[1]);
 }
 
 TEST_F(TtyTerminalTest, TheShellsSuspendKeySuspendsAndIsNoKey) {
