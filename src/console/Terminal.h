@@ -1,5 +1,6 @@
 #pragma once
 
+#include <csignal>
 #include <string>
 #include <string_view>
 
@@ -88,5 +89,11 @@ namespace tanvel {
 struct TerminalClosed {
   int signal;
 };
+
+// The signals that end the program that way: these always, and the others (whose
+// default action would kill it with the terminal left raw) unless they were ignored
+// when it started.
+inline constexpr int endingSignals[] = {SIGTERM, SIGHUP, SIGINT, SIGQUIT};
+inline constexpr int otherEndingSignals[] = {SIGPIPE, SIGUSR1, SIGUSR2, SIGALRM, SIGXCPU, SIGVTALRM};
 
 }  // namespace tanvel

@@ -5,7 +5,8 @@
 #include <unistd.h>
 
 #include <cstdio>
-#include <initializer_list>
+
+#include "console/Terminal.h"
 
 namespace tanvel::sys {
 namespace {
@@ -30,7 +31,8 @@ namespace tanvel {
 EndingSignalsHeld::EndingSignalsHeld() {
   sigset_t ending;
   sigemptyset(&ending);
-  for (int signal : {SIGTERM, SIGHUP, SIGINT, SIGQUIT}) sigaddset(&ending, signal);
+  for (int signal : endingSignals) sigaddset(&ending, signal);
+  for (int signal : otherEndingSignals) sigaddset(&ending, signal);
   sigprocmask(SIG_BLOCK, &ending, &previous_);
 }
 

@@ -43,10 +43,10 @@ const Calls& realCalls();
 
 namespace tanvel {
 
-// SIGTERM, SIGHUP, SIGINT and SIGQUIT held back while it lives, for a command that
-// changes several files and must not stop half way (a log's records deleted but its
-// slot not yet blank). One that comes meanwhile is delivered when it goes, and the
-// terminal acts on it at its next wait.
+// The ending signals (console/Terminal.h: SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGUSR1 ...)
+// held back while it lives, for a command that changes several files and must not stop
+// half way (a log's records deleted but its slot not yet blank). One that comes
+// meanwhile is delivered when it goes, and the terminal acts on it at its next wait.
 class EndingSignalsHeld {
  public:
   EndingSignalsHeld();

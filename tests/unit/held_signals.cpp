@@ -15,7 +15,8 @@ void count(int) { ++delivered; }
 // An ending signal that comes while a command holds them is delivered when the command
 // is done, not lost and not early.
 TEST(EndingSignalsHeld, DeliversWhatCameMeanwhileOnlyAtTheEnd) {
-  for (int signal : {SIGTERM, SIGHUP, SIGINT, SIGQUIT}) {
+  for (int signal : {SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGPIPE, SIGUSR1, SIGUSR2, SIGALRM, SIGXCPU,
+                     SIGVTALRM}) {
     SCOPED_TRACE(signal);
     struct sigaction action {}, previous {};
     action.sa_handler = count;

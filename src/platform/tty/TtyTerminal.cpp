@@ -38,10 +38,6 @@ constexpr auto bellGap = std::chrono::milliseconds(150);
 // program has been told to end; then they are dropped.
 constexpr auto lastWriteGrace = std::chrono::seconds(1);
 
-constexpr int endingSignals[] = {SIGTERM, SIGHUP, SIGINT, SIGQUIT};
-// Their default action would end the program with the terminal left raw; they end it
-// as SIGTERM does, unless whoever started the program had them ignored.
-constexpr int otherEndingSignals[] = {SIGPIPE, SIGUSR1, SIGUSR2, SIGALRM, SIGXCPU, SIGVTALRM};
 constexpr int fatalSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
 constexpr int modeSignals[] = {SIGWINCH, SIGCONT, SIGTSTP};
 
