@@ -27,23 +27,9 @@ struct Rig : test::PtyRig {
   std::size_t drain() { return output().size(); }
 };
 
-// A log view: a double frame, a title bar, rows of records, an entry line at the bottom.
+// The shared log view, with an entry field at the bottom and the cursor in it.
 ScreenBuffer framedScreen() {
-  ScreenBuffer s;
-  s.clear(0x17);
-  for (int c = 2; c < 80; ++c) s.cell(1, c) = s.cell(22, c) = Cell{205, 0x1F};
-  for (int r = 2; r < 22; ++r) s.cell(r, 1) = s.cell(r, 80) = Cell{186, 0x1F};
-  s.cell(1, 1) = {201, 0x1F};
-  s.cell(1, 80) = {187, 0x1F};
-  s.cell(22, 1) = {200, 0x1F};
-  s.cell(22, 80) = {188, 0x1F};
-  for (int r = 3; r < 21; ++r) {
-    const std::string line = " 12/03/85   45,120   OIL AND FILTER CHANGE        $   24.95";
-    for (std::size_t i = 0; i < line.size(); ++i) {
-      s.cell(r, 3 + static_cast<int>(i)) = Cell{static_cast<std::uint8_t>(line[i]), 0x17};
-    }
-  }
-  s.fillRow(25, ' ', 0x70);
+  ScreenBuffer s = test::framedScreen();
   for (int c = 20; c < 50; ++c) s.cell(24, c) = Cell{' ', 0x70};
   s.setCursor(24, 20);
   s.setCursorShape(CursorShape::underline);

@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "console/ScreenBuffer.h"
 #include "platform/tty/TtyTerminal.h"
 
 namespace tanvel::test {
@@ -10,6 +11,10 @@ namespace tanvel::test {
 // A TtyTerminal on a fresh pseudo-terminal of the given size (TERM set to `term`) and
 // character set, its output going to a pipe the caller reads, so the bytes it sends
 // can be counted or replayed.
+// A log view as the terminal tests and the terminal benchmark draw it: a double frame
+// with a title in reverse video, rows of records, the function-key row in reverse.
+ScreenBuffer framedScreen();
+
 class PtyRig {
  public:
   explicit PtyRig(const char* term, int rows = 25, int columns = 80, const char* codeset = "UTF-8");

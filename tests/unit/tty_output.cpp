@@ -317,22 +317,7 @@ void expectShows(const Replay& replay, const ScreenBuffer& screen, const std::st
   }
 }
 
-ScreenBuffer framedScreen() {
-  ScreenBuffer screen;
-  screen.clear(0x1F);
-  for (int c = 2; c < 80; ++c) screen.cell(1, c) = screen.cell(23, c) = Cell{205, 0x1F};
-  for (int r = 2; r < 23; ++r) screen.cell(r, 1) = screen.cell(r, 80) = Cell{186, 0x1F};
-  screen.cell(1, 1) = {201, 0x1F};
-  screen.cell(1, 80) = {187, 0x1F};
-  screen.cell(23, 1) = {200, 0x1F};
-  screen.cell(23, 80) = {188, 0x1F};
-  const std::string title = " SERVICE LOG ";
-  for (std::size_t i = 0; i < title.size(); ++i) {
-    screen.cell(1, 34 + static_cast<int>(i)) = Cell{static_cast<std::uint8_t>(title[i]), 0x70};
-  }
-  screen.fillRow(25, ' ', 0x70);
-  return screen;
-}
+using test::framedScreen;
 
 // One round of changes as the screens make them: a few cells, a row filled, typing at
 // the cursor, now and then many at once and a moved cursor.
