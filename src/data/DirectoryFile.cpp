@@ -16,6 +16,8 @@ std::uint64_t offsetOf(int n) { return static_cast<std::uint64_t>(n - 1) * Direc
 
 void DirectoryFile::open() { file_.open(fileName, "openDirectory"); }
 
+bool DirectoryFile::openForReading() { return file_.openForReading(fileName, "openDirectory"); }
+
 DirectoryEntry DirectoryFile::readSlot(int n) const {
   checkRecordNumber(n, "readSlot");
   DirectoryEntry entry;

@@ -15,6 +15,8 @@ class DirectoryFile {
 
   // Opens the directory, creating it empty when it does not exist.
   void open();
+  // Opens it for reading only; false when there is none (every slot reads as never written).
+  bool openForReading();
   void close() { file_.close(); }
   bool isOpen() const { return file_.isOpen(); }
 

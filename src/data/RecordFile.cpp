@@ -49,6 +49,10 @@ void RecordFile::open(std::string_view numberField) {
   file_.open(recordFileName(numberField), "openRecordFile");
 }
 
+bool RecordFile::openForReading(std::string_view numberField) {
+  return file_.openForReading(recordFileName(numberField), "openRecordFile");
+}
+
 LogRecord RecordFile::readRecord(float k) const {
   int n = recordNumber(k, "readRecord");
   LogRecord record;
@@ -70,6 +74,14 @@ std::vector<LogRecord> RecordFile::readRecords(int first, int count) const {
                records.size() * LogRecord::size, "readRecord");
   }
   return records;
+}
+
+void RecordFile::writeRecords(int first, const std::vector<LogRecord>& records) {
+  if (records.empty()) return;
+  checkRecordNumber(first, "writeRecord");
+  if (first + static_cast<long long>(records.size()) - 1 > 32767) throw Failure{6, "writeRecord"};
+  file_.write(offsetOf(first), reinterpret_cast<const std::uint8_t*>(records.data()),
+              records.size() * LogRecord::size, "writeRecord");
 }
 
 }  // namespace tanvel

@@ -26,6 +26,8 @@ class RecordFile {
  public:
   // Opens the log's record file, creating it empty when it does not exist.
   void open(std::string_view numberField);
+  // Opens it for reading only; false when there is none (a log with no records yet).
+  bool openForReading(std::string_view numberField);
   void close() { file_.close(); }
   bool isOpen() const { return file_.isOpen(); }
 
@@ -37,6 +39,9 @@ class RecordFile {
   // Records first, first + 1, ... up to count of them, read in one go (first >= 1);
   // for scans that walk the whole log.
   std::vector<LogRecord> readRecords(int first, int count) const;
+  // Records first, first + 1, ... written in one go, so a write that fails part way is
+  // undone as one; the last of them must be addressable (32767 at most, else 6).
+  void writeRecords(int first, const std::vector<LogRecord>& records);
 
  private:
   BlockFile file_;

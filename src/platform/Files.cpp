@@ -300,17 +300,32 @@ void BlockFile::open(std::string_view name, const char* where) {
   if (created) syncFolder(where);
 }
 
+bool BlockFile::openForReading(std::string_view name, const char* where) {
+  close();
+  const std::string path = resolveName(name);
+  const int fd = openExisting(path, O_RDONLY, where);
+  if (fd < 0 && errno != ENOENT) throwFileFailure(where, path);
+  if (fd >= 0) requireRegularFile(fd, path, where);
+  fd_ = fd;
+  // Opened without write access, so writing fails as for a read-only file.
+  readOnlyError_ = EBADF;
+  absent_ = fd < 0;
+  name_ = path;
+  return !absent_;
+}
+
 void BlockFile::close() {
   if (fd_ >= 0) sys::calls().close(fd_);
   fd_ = -1;
   readOnlyError_ = 0;
+  absent_ = false;
   name_.clear();
 }
 
 void BlockFile::read(std::uint64_t offset, std::uint8_t* out, std::size_t count, const char* where) const {
-  if (fd_ < 0) throw Failure{52, where};
+  if (fd_ < 0 && !absent_) throw Failure{52, where};
   std::size_t done = 0;
-  while (done < count) {
+  while (fd_ >= 0 && done < count) {
     ssize_t n = sys::calls().pread(fd_, out + done, count - done, static_cast<off_t>(offset + done));
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) throwFileFailure(where, name_);

@@ -84,8 +84,11 @@ class BlockFile {
   // system will not let the program write (a read-only file or disk) is opened for
   // reading alone, so that it can still be viewed; writing it then fails with 70.
   void open(std::string_view name, const char* where);
+  // Opens the file for reading only, creating nothing: a file that is not there reads
+  // as an empty one (false). Writing fails either way.
+  bool openForReading(std::string_view name, const char* where);
   void close();
-  bool isOpen() const { return fd_ >= 0; }
+  bool isOpen() const { return fd_ >= 0 || absent_; }
   bool writable() const { return fd_ >= 0 && readOnlyError_ == 0; }
   const std::string& name() const { return name_; }
 
@@ -106,6 +109,7 @@ class BlockFile {
 
   int fd_ = -1;
   int readOnlyError_ = 0;  // why the file was opened for reading only
+  bool absent_ = false;    // opened for reading, and there is no such file
   std::string name_;
 };
 
