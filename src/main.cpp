@@ -1,22 +1,22 @@
 #include <clocale>
 #include <csignal>
 #include <cstdio>
+#include <iostream>
 #include <memory>
 
 #include "app/App.h"
+#include "cli/CommandLine.h"
 #include "platform/FolderLock.h"
 #include "platform/SpoolerPrinter.h"
 #include "platform/tty/TtyTerminal.h"
 
-int main(int argc, char**) {
+int main(int argc, char** argv) {
   using namespace tanvel;
   // Past the file-size limit a write then fails with EFBIG, which the error screen
   // reports as a full disk, instead of the signal ending the program mid-record.
   std::signal(SIGXFSZ, SIG_IGN);
-  if (argc > 1) {
-    std::fprintf(stderr, "tanvel takes no arguments; it works on the data files of the current directory\n");
-    return exitNoTerminal;
-  }
+  // With arguments it is the command line, which never touches the terminal.
+  if (argc > 1) return runCommandLine(argc, argv, std::cout, std::cerr, systemToday());
   // Two programs on one folder would take the same free slot and record; the second is
   // sent away before it touches the terminal. The lock lasts until the process ends.
   auto lock = FolderLock::tryAcquire();

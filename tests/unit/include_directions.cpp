@@ -22,13 +22,14 @@ const std::map<std::string, std::set<std::string>> allowed = {
     {"platform/tty", {"console"}},
     {"data", {"console", "platform"}},
     {"models", {"console", "data"}},
+    {"cli", {"console", "platform", "data", "models"}},
     {"session", {"console", "data"}},
     {"directory", {"console", "data", "session"}},
     {"records", {"console", "data", "session"}},
     {"reports", {"console", "data", "session", "models"}},
     {"presets", {"console", "data", "session"}},
     {"app", {"console", "data", "session", "directory", "records", "reports", "presets"}},
-    {"", {"console", "platform", "platform/tty", "data", "session", "app"}},
+    {"", {"console", "platform", "platform/tty", "data", "session", "app", "cli"}},
 };
 
 struct Include {

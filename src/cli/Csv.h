@@ -1,0 +1,31 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+// RFC 4180 CSV: fields separated by commas, rows by CR LF (a bare CR or LF is taken
+// too), a field quoted when it holds a comma, a quote, CR or LF, its quotes doubled.
+namespace tanvel {
+
+// Appends the field, quoted where it must be.
+void appendCsvField(std::string& out, std::string_view field);
+
+struct CsvField {
+  std::string text;
+  int line;  // the line of the file it begins on
+};
+using CsvRow = std::vector<CsvField>;
+
+// The rows of a CSV text, without the blank ones (no fields, or only empty or blank ones). A
+// UTF-8 byte order mark first is dropped. `error` is set, with its line, when the text
+// is not well-formed: a quote inside an unquoted field, something other than a comma or
+// a line end after a closing quote, a quoted field that is never closed.
+struct CsvTable {
+  std::vector<CsvRow> rows;
+  int errorLine = 0;
+  std::string error;
+};
+CsvTable readCsv(std::string_view text);
+
+}  // namespace tanvel

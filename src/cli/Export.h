@@ -1,0 +1,32 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "cli/Folder.h"
+#include "data/PresetTable.h"
+#include "models/LogListing.h"
+
+namespace tanvel {
+
+inline constexpr const char* csvHeader = "Date,Odometer,Description,Notes,Cost,Record,Stored date";
+inline constexpr const char* exportFormat = "tanvel-export";
+inline constexpr int exportVersion = 1;
+
+// A log's records as CSV with CR LF line ends, the header first (and before it a UTF-8
+// byte order mark with `bom`). The ISO date reads two-digit years against currentYear.
+std::string logCsv(const std::vector<NumberedRecord>& records, int currentYear, bool bom);
+
+// The file a log's CSV takes in a folder: the slot's number and the log's name, with
+// what cannot stand in a file name (a slash, a control character, what other systems
+// refuse) made "_" ("01 Volvo 240 wagon.csv").
+std::string logCsvFileName(const LogSlot& log);
+
+struct ExportedLog {
+  LogSlot log;
+  std::vector<NumberedRecord> records;
+};
+// The whole folder as one JSON document, described by doc/tanvel-export.schema.json.
+std::string folderJson(const PresetTable& presets, const std::vector<ExportedLog>& logs, int currentYear);
+
+}  // namespace tanvel
