@@ -79,12 +79,11 @@ class Commands {
     if (o_.all && o_.output.empty()) throw UsageProblem{"--all needs -o FOLDER", "tanvel export csv"};
     const fs::path output = absolute(o_.output);
     DataFolder folder(o_.dir);
-    const fs::path data = fs::current_path();
     DirectoryFile directory;
     directory.openForReading();
     if (!o_.all) {
-      const DirectoryEntry entry = logSlot(directory, o_.log, o_.dir);
-      emit(output, logCsv(recordsOf(entry), today_.year, o_.bom), data);
+      const DirectoryEntry entry = logSlot(directory, o_.log, folder.path());
+      emit(output, logCsv(recordsOf(entry), today_.year, o_.bom), folder.path());
       return statusDone;
     }
     std::error_code error;
@@ -93,7 +92,7 @@ class Commands {
     for (const LogSlot& log : logsIn(directory)) {
       const std::vector<NumberedRecord> records = recordsOf(log.entry);
       const fs::path file = output / logCsvFileName(log);
-      writeOutputFile(file, logCsv(records, today_.year, o_.bom), data);
+      writeOutputFile(file, logCsv(records, today_.year, o_.bom), folder.path());
       out_ << file.string() << ": " << records.size() << " records\n";
     }
     return statusDone;
@@ -102,13 +101,12 @@ class Commands {
   int exportJson() {
     const fs::path output = absolute(o_.output);
     DataFolder folder(o_.dir);
-    const fs::path data = fs::current_path();
     DirectoryFile directory;
     directory.openForReading();
     const PresetTable presets = folderPresets();
     std::vector<ExportedLog> logs;
     for (const LogSlot& log : logsIn(directory)) logs.push_back({log, recordsOf(log.entry)});
-    emit(output, folderJson(presets, logs, today_.year), data);
+    emit(output, folderJson(presets, logs, today_.year), folder.path());
     return statusDone;
   }
 
@@ -118,13 +116,13 @@ class Commands {
     // Held until the import ends: no TANVEL can take a free record meanwhile.
     const auto lock = FolderLock::tryAcquire();
     if (const auto* inUse = std::get_if<FolderInUse>(&lock)) {
-      throw Refusal{"the data folder " + o_.dir + " is in use by another TANVEL" +
+      throw Refusal{"the data folder " + folder.path() + " is in use by another TANVEL" +
                     (inUse->pid > 0 ? " (pid " + std::to_string(inUse->pid) + ")" : std::string()) +
                     "; end it and import again"};
     }
     DirectoryFile directory;
     directory.openForReading();
-    const DirectoryEntry entry = logSlot(directory, o_.log, o_.dir);
+    const DirectoryEntry entry = logSlot(directory, o_.log, folder.path());
     const ImportCheck check = checkImport(csv, o_.file, o_.lenient, today_.year);
     if (!check.problems.empty()) {
       for (const std::string& problem : check.problems) err_ << problem << "\n";
@@ -163,7 +161,7 @@ class Commands {
     DataFolder folder(o_.dir);
     DirectoryFile directory;
     directory.openForReading();
-    const DirectoryEntry entry = logSlot(directory, o_.log, o_.dir);
+    const DirectoryEntry entry = logSlot(directory, o_.log, folder.path());
     const PresetTable presets = folderPresets();
     RecordFile records;
     records.openForReading(entry.number());
@@ -175,7 +173,7 @@ class Commands {
     DataFolder folder(o_.dir);
     DirectoryFile directory;
     directory.openForReading();
-    const DirectoryEntry entry = logSlot(directory, o_.log, o_.dir);
+    const DirectoryEntry entry = logSlot(directory, o_.log, folder.path());
     RecordFile records;
     records.openForReading(entry.number());
     out_ << summaryReport(records, o_.log, o_.year >= 0 ? &o_.year : nullptr, o_.json);

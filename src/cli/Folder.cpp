@@ -43,13 +43,16 @@ bool dataFileName(std::string_view name) {
 
 }  // namespace
 
-DataFolder::DataFolder(const std::string& path) : path_(path) {
+DataFolder::DataFolder(const std::string& path) {
   previous_ = ::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (::chdir(path.c_str()) != 0) {
     const int error = errno;
     if (previous_ >= 0) ::close(previous_);
     throw Refusal{"cannot use the data folder " + path + ": " + std::strerror(error)};
   }
+  std::error_code unknown;
+  path_ = fs::current_path(unknown).string();
+  if (path_.empty()) path_ = path;
 }
 
 DataFolder::~DataFolder() {

@@ -25,6 +25,7 @@ class DataFolder {
   DataFolder(const DataFolder&) = delete;
   DataFolder& operator=(const DataFolder&) = delete;
 
+  // The folder's absolute path, for messages and for telling its files from others.
   const std::string& path() const { return path_; }
 
  private:

@@ -1,0 +1,190 @@
+// The command line's own surface: usage, version, statuses, and what export, due and
+// summary print for a small folder.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "cli/CliRun.h"
+#include "support/Harness.h"
+
+namespace tanvel::test {
+namespace {
+
+TEST(CommandLine, HelpGoesToStandardOutputForEachCommand) {
+  const std::vector<std::pair<std::vector<std::string>, std::vector<std::string>>> cases = {
+      {{"--help"}, {"Usage: tanvel [OPTIONS] [SUBCOMMAND]", "export", "import", "due", "summary", "--version"}},
+      {{"export", "csv", "--help"}, {"Usage: tanvel export csv [OPTIONS]", "-C,--dir FOLDER", "--log N", "--all",
+                                     "-o,--output PATH", "--bom"}},
+      {{"export", "json", "--help"}, {"Usage: tanvel export json [OPTIONS]", "-C,--dir FOLDER", "-o,--output FILE"}},
+      {{"import", "csv", "--help"}, {"Usage: tanvel import csv [OPTIONS] FILE", "-C,--dir FOLDER", "--log N",
+                                     "--dry-run", "--lenient"}},
+      {{"due", "--help"}, {"Usage: tanvel due [OPTIONS]", "-C,--dir FOLDER", "--log N", "--mileage M", "--json",
+                           "--only-due"}},
+      {{"summary", "--help"}, {"Usage: tanvel summary [OPTIONS]", "-C,--dir FOLDER", "--log N", "--year YY", "--json"}},
+  };
+  for (const auto& [args, expected] : cases) {
+    SCOPED_TRACE(args.front() + " " + args.back());
+    const CliRun run = runCli(args);
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.err, "");
+    for (const std::string& text : expected) EXPECT_NE(run.out.find(text), std::string::npos) << text;
+  }
+  const CliRun version = runCli({"--version"});
+  EXPECT_EQ(version.status, 0);
+  EXPECT_EQ(version.out, "tanvel " TANVEL_VERSION "\n");
+}
+
+TEST(CommandLine, AnUnusableCommandLineIsOneLineOnStandardErrorAndStatus2) {
+  const std::vector<std::pair<std::vector<std::string>, std::string>> cases = {
+      {{"--frob"}, "tanvel: The following argument was not expected: --frob (see 'tanvel --help')\n"},
+      {{"frob"}, "tanvel: The following argument was not expected: frob (see 'tanvel --help')\n"},
+      {{"export"}, "tanvel: a command is required (see 'tanvel export --help')\n"},
+      {{"export", "csv", "--log", "1", "--frob"},
+       "tanvel: The following argument was not expected: --frob (see 'tanvel export csv --help')\n"},
+      {{"export", "csv"}, "tanvel: give either --log N or --all (see 'tanvel export csv --help')\n"},
+      {{"export", "csv", "--all"}, "tanvel: --all needs -o FOLDER (see 'tanvel export csv --help')\n"},
+      {{"import", "csv", "--log", "1"}, "tanvel: FILE is required (see 'tanvel import csv --help')\n"},
+      {{"due", "--log", "0", "--mileage", "1"}, "tanvel: --log: Value 0 not in range 1 to 999 (see 'tanvel due --help')\n"},
+      {{"due", "--log", "1", "--mileage", "lots"}, "tanvel: --mileage lots: not a number (see 'tanvel due --help')\n"},
+      {{"summary", "--log", "1", "--year", "1985"},
+       "tanvel: --year: Value 1985 not in range 0 to 99 (see 'tanvel summary --help')\n"},
+  };
+  for (const auto& [args, err] : cases) {
+    SCOPED_TRACE(err);
+    const CliRun run = runCli(args);
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.err, err);
+    EXPECT_EQ(run.out, "");
+  }
+}
+
+// Two logs and one beyond the fifteen listed; log 1's records end at the free record 5.
+struct SmallFolder : ::testing::Test {
+  TempFolder folder;
+  SmallFolder() {
+    std::vector<std::string> slots = {slotBytes(1, "Citro\x89n 2CV", "03-07-2024"), slotBytes(2, "a/b\\c:..", "new log")};
+    for (int n = 3; n <= 15; ++n) slots.push_back(slotBytes(n, "", ""));
+    slots.push_back(slotBytes(16, "Trailer", "new log"));
+    folder.write("TANLIST.DAT", directoryFile(slots));
+    folder.write("TNVL1.DAT", recordBytes(10000, "01-15-85", "Oil change    ", 19.95f) +
+                                  recordBytes(12500, "6/30/1985", "Tires, \"front\"", 240) +
+                                  recordBytes(13000, "12-31-26", "Oil change    ", 21.5f) +
+                                  recordBytes(1e20f, "01-01-27", "Wax \x01", 0.1f) + std::string(128, '\0') +
+                                  recordBytes(1, "after", "the end", 1));
+    folder.write("tanstrg.dat", presetsFile({"Oil change    ", "Tires"}));
+  }
+};
+
+TEST_F(SmallFolder, ExportCsvWritesTheLogsRecordsUpToItsEnd) {
+  const Files before = filesIn(folder.path());
+  const CliRun run = runCli({"export", "csv", "--log", "1"});
+  EXPECT_EQ(run.status, 0) << run.err;
+  // Two-digit years up to this year (26) are 20YY, later ones 19YY; "6/30/1985" is cut
+  // to 8 characters when stored, and reads as no date.
+  EXPECT_EQ(run.out,
+            "Date,Odometer,Description,Notes,Cost,Record,Stored date\r\n"
+            "1985-01-15,10000,Oil change,,19.95,1,01-15-85\r\n"
+            ",12500,\"Tires, \"\"front\"\"\",,240,2,6/30/198\r\n"
+            "2026-12-31,13000,Oil change,,21.5,3,12-31-26\r\n"
+            "1927-01-01,1e+20,Wax \xE2\x98\xBA,,0.1,4,01-01-27\r\n");
+  EXPECT_EQ(runCli({"export", "csv", "--log", "2", "--bom"}).out,
+            "\xEF\xBB\xBF" "Date,Odometer,Description,Notes,Cost,Record,Stored date\r\n");
+  EXPECT_EQ(filesIn(folder.path()), before);
+}
+
+TEST_F(SmallFolder, ExportCsvAllNamesEachFileSafelyInsideTheFolder) {
+  const Files before = filesIn(folder.path());
+  const std::string out = folder.path() + "/out";
+  const CliRun run = runCli({"export", "csv", "--all", "-o", out});
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.out, out + "/01 Citro\xC3\xABn 2CV.csv: 4 records\n" + out + "/02 a_b_c_...csv: 0 records\n" + out +
+                         "/16 Trailer.csv: 0 records\n");
+  Files files = filesIn(out);
+  ASSERT_EQ(files.size(), 3u);
+  EXPECT_EQ(files["01 Citro\xC3\xABn 2CV.csv"], runCli({"export", "csv", "--log", "1"}).out);
+  std::filesystem::remove_all(out);
+  EXPECT_EQ(filesIn(folder.path()), before);
+}
+
+TEST_F(SmallFolder, ExportWritesNothingIntoTheDataFolder) {
+  const Files before = filesIn(folder.path());
+  EXPECT_EQ(runCli({"export", "json"}).status, 0);
+  for (const char* name : {"tnvl2.dat", "TANLIST.DAT", "Tanstrg.Dat", "TNVL99.DAT"}) {
+    const CliRun run = runCli({"export", "csv", "--log", "1", "-o", name});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, "tanvel: " + folder.path() + "/" + name +
+                           " is one of the data folder's own files; choose another name\n");
+  }
+  // No directory yet: the logs are none, and the export does not make one.
+  TempFolder empty;
+  empty.write("tanstrg.dat", emptyPresetsFile());
+  const CliRun none = runCli({"export", "json"});
+  EXPECT_EQ(none.status, 0);
+  EXPECT_NE(none.out.find("\"logs\": []"), std::string::npos);
+  EXPECT_EQ(empty.names(), std::vector<std::string>{"tanstrg.dat"});
+  EXPECT_EQ(filesIn(folder.path()), before);
+}
+
+TEST_F(SmallFolder, ExportJsonHoldsThePresetsAndEachLog) {
+  const CliRun run = runCli({"export", "json", "-C", folder.path()});
+  EXPECT_EQ(run.status, 0) << run.err;
+  const std::string& json = run.out;
+  EXPECT_EQ(json.rfind("{\n  \"format\": \"tanvel-export\",\n  \"version\": 1,\n  \"presets\": [\n    {\n"
+                       "      \"key\": \"F1\",\n      \"text\": \"Oil change    \"\n    },\n",
+                       0),
+            0u);
+  for (const char* text : {"\"slot\": 16", "\"name\": \"Citro\xC3\xABn 2CV\"", "\"lastEntry\": \"new log\"",
+                           "\"number\": \" 1\"", "\"date\": null", "\"storedDate\": \"6/30/198\"", "\"mileage\": 1e+20",
+                           "\"cost\": 19.95", "\"service\": \"Wax \xE2\x98\xBA\""}) {
+    EXPECT_NE(json.find(text), std::string::npos) << text;
+  }
+  EXPECT_EQ(json.find("the end"), std::string::npos);
+}
+
+TEST_F(SmallFolder, DueAndSummaryGiveTheUtilitiesFigures) {
+  // Oil change: 10000 and 13000 over 2 matches, an interval of 1500; due past 14500.
+  CliRun run = runCli({"due", "--log", "1", "--mileage", "14600"});
+  EXPECT_EQ(run.status, 0) << run.err;
+  const std::string emptyPreset = "                                  0        0\n";
+  std::string table = "SERVICE     LAST DATE  LAST MILEAGE  AVERAGE  DUE\n"
+                      "Oil change  12-31-26          13000     1500  due\n"
+                      "Tires                             0        0\n";
+  for (int k = 3; k <= 10; ++k) table += emptyPreset;
+  EXPECT_EQ(run.out, table);
+  EXPECT_EQ(runCli({"due", "--log", "1", "--mileage", "14600", "--only-due"}).out,
+            "SERVICE     LAST DATE  LAST MILEAGE  AVERAGE  DUE\n"
+            "Oil change  12-31-26          13000     1500  due\n");
+  EXPECT_EQ(runCli({"due", "--log", "1", "--mileage", "14500", "--only-due"}).out, "");
+  run = runCli({"due", "--log", "1", "--mileage", "14600", "--only-due", "--json"});
+  EXPECT_EQ(run.out,
+            "{\n  \"log\": 1,\n  \"mileage\": 14600,\n  \"services\": [\n    {\n      \"key\": \"F1\",\n"
+            "      \"service\": \"Oil change    \",\n      \"matches\": 2,\n      \"firstMileage\": 10000,\n"
+            "      \"lastMileage\": 13000,\n      \"lastDate\": \"12-31-26\",\n      \"averageInterval\": 1500,\n"
+            "      \"due\": true\n    }\n  ]\n}\n");
+
+  // The total stops at record 4's cost too (its mileage is 1 or more); year 85 is record 1
+  // alone ("6/30/198" ends in "98"), so its mileage is 0.
+  EXPECT_EQ(runCli({"summary", "--log", "1", "--year", "85"}).out,
+            "Total cost: 281.55\nCost in year 85: 19.95\nMileage in year 85: 0\n");
+  EXPECT_EQ(runCli({"summary", "--log", "1", "--year", "84"}).out,
+            "Total cost: 281.55\nCost in year 84: 0.00\nMileage in year 84: no records for that year\n");
+  EXPECT_EQ(runCli({"summary", "--log", "1", "--year", "84", "--json"}).out,
+            "{\n  \"log\": 1,\n  \"totalCost\": 281.55002,\n  \"year\": 84,\n  \"yearCost\": 0,\n"
+            "  \"yearMileage\": null\n}\n");
+}
+
+TEST_F(SmallFolder, AFolderOrLogThatIsNotThereIsRefusedWithStatus1) {
+  CliRun run = runCli({"summary", "--log", "3"});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err, "tanvel: no log 3 in " + folder.path() + "\n");
+  run = runCli({"due", "--log", "1", "--mileage", "1", "-C", folder.path() + "/none"});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err, "tanvel: cannot use the data folder " + folder.path() + "/none: No such file or directory\n");
+  folder.write("tanstrg.dat", "\"one\"\r\n");
+  run = runCli({"due", "--log", "1", "--mileage", "1"});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err, "tanvel: tanstrg.dat: Input past end (it holds fewer than ten presets)\n");
+}
+
+}  // namespace
+}  // namespace tanvel::test

@@ -1,0 +1,225 @@
+// tanvel import csv: the rows of a CSV file checked whole, then written as new records of
+// a log through the record file's own layer, or refused with nothing written.
+#include <gtest/gtest.h>
+
+#include <cerrno>
+
+#include "cli/CliRun.h"
+#include "platform/Sys.h"
+#include "support/Harness.h"
+
+namespace tanvel::test {
+namespace {
+
+const std::string header = "Date,Odometer,Description,Cost\r\n";
+const std::string slot1 = slotBytes(1, "Blue van", "new log");
+const std::string record1 = recordBytes(9000, "12-01-84", "Tune-up", 50);
+
+// Log 1 with record 1 in use; the rows go from record 2 on.
+struct ImportCsv : ::testing::Test {
+  TempFolder folder;
+  ImportCsv() {
+    folder.write("TANLIST.DAT", directoryFile({slot1}));
+    folder.write("TNVL1.DAT", record1);
+  }
+  CliRun import(const std::string& csv, std::vector<std::string> flags = {}) {
+    folder.write("in.csv", csv);
+    std::vector<std::string> args = {"import", "csv", "--log", "1", "in.csv"};
+    args.insert(args.end(), flags.begin(), flags.end());
+    return runCli(args);
+  }
+};
+
+struct Refused {
+  const char* name;
+  std::string csv;
+  std::vector<std::string> flags;
+  std::string err;
+};
+
+TEST_F(ImportCsv, RefusesAFileWithAProblemAndWritesNothing) {
+  const std::string longService(48, 's');
+  const Refused cases[] = {
+      {"no header", "", {}, "in.csv:1: no header line\n"},
+      {"a missing column", "Date,Odometer,Description\r\n2024-01-05,100,Oil\r\n", {},
+       "in.csv:1: column Cost: not in the header\n"},
+      {"missing columns, each named", "Notes,Cost\r\n", {},
+       "in.csv:1: column Date: not in the header (nor Stored date)\n"
+       "in.csv:1: column Odometer: not in the header (nor Mileage)\n"
+       "in.csv:1: column Description: not in the header (nor Service)\n"},
+      {"one column twice", "Date,Odometer,Mileage,Description,Cost\r\n", {},
+       "in.csv:1: column Mileage: a second column for what column Odometer holds\n"},
+      {"a service too long, after a blank line", header + "\r\n2024-01-05,100," + longService + ",1\r\n", {},
+       "in.csv:3: column Description: 48 characters, more than the 47 a record holds\n"},
+      {"a character code page 437 lacks", header + "2024-01-05,100,Oil \xE2\x82\xAC,1\r\n", {},
+       "in.csv:2: column Description: \"\xE2\x82\xAC\" (U+20AC) is not in code page 437\n"},
+      {"bytes that are not UTF-8", header + "2024-01-05,100,Oil \xFF,1\r\n", {},
+       "in.csv:2: column Description: not valid UTF-8\n"},
+      {"a zero byte", header + std::string("2024-01-05,100,Oil\0x,1\r\n", 24), {},
+       "in.csv:2: column Description: a zero byte cannot be stored\n"},
+      {"a day the month lacks", header + "2024-02-30,100,Oil,1\r\n", {},
+       "in.csv:2: column Date: \"2024-02-30\": not a date (YYYY-MM-DD or month-day-year)\n"},
+      {"a stored date too long", "Stored date,Odometer,Description,Cost\r\n01-05-2024,100,Oil,1\r\n", {},
+       "in.csv:2: column Stored date: 10 characters, more than the 8 a record holds\n"},
+      {"a decimal comma", header + "2024-01-05,100,Oil,\"12,50\"\r\n", {},
+       "in.csv:2: column Cost: \"12,50\": not a plain number (\",\" between thousands needs --lenient)\n"},
+      {"a decimal comma, lenient", header + "2024-01-05,100,Oil,\"12,50\"\r\n", {"--lenient"},
+       "in.csv:2: column Cost: \"12,50\": not a number\n"},
+      {"a currency sign", header + "2024-01-05,100,Oil,$12.50\r\n", {},
+       "in.csv:2: column Cost: \"$12.50\": a currency sign needs --lenient\n"},
+      {"a word", header + "2024-01-05,about 100,Oil,1\r\n", {},
+       "in.csv:2: column Odometer: \"about 100\": not a number\n"},
+      {"infinity", header + "2024-01-05,inf,Oil,1\r\n", {}, "in.csv:2: column Odometer: \"inf\": not a number\n"},
+      {"too large for a record", header + "2024-01-05,1e39,Oil,1\r\n", {},
+       "in.csv:2: column Odometer: \"1e39\": outside what a record holds (about 2.9E-39 to 1.7E+38)\n"},
+      {"too small for a record", header + "2024-01-05,1e-39,Oil,1\r\n", {},
+       "in.csv:2: column Odometer: \"1e-39\": outside what a record holds (about 2.9E-39 to 1.7E+38)\n"},
+      {"a row short of fields", header + "2024-01-05,100,Oil\r\n", {}, "in.csv:2: 3 fields where the header has 4\n"},
+      {"a stray quote", header + "2024-01-05,10\"0,Oil,1\r\n", {},
+       "in.csv:2: a quote inside an unquoted field, or text after a closing quote\n"},
+      {"a quote never closed", header + "2024-01-05,100,Oil,1\r\n2024-01-06,100,\"Oil,1\r\n", {},
+       "in.csv:3: a quoted field that is never closed\n"},
+      // Line ends inside a quoted field count: the bad cost stands on line 5.
+      {"lines after a field of two lines", "Date,Odometer,Description,Notes,Cost\r\n"
+                                           "2024-01-05,100,Oil,\"first\r\nsecond\",1\r\n\r\n"
+                                           "2024-01-06,200,Oil,,x\r\n", {},
+       "in.csv:5: column Cost: \"x\": not a number\n"},
+      {"every bad row", header + "2024-01-05,x,Oil,1\r\n2024-01-06,100,Oil,1\r\n2024-13-01,100,Oil,y\r\n", {},
+       "in.csv:2: column Odometer: \"x\": not a number\n"
+       "in.csv:4: column Cost: \"y\": not a number\n"
+       "in.csv:4: column Date: \"2024-13-01\": not a date (YYYY-MM-DD or month-day-year)\n"},
+  };
+  for (const Refused& c : cases) {
+    SCOPED_TRACE(c.name);
+    folder.write("in.csv", c.csv);
+    const Files before = filesIn(folder.path());
+    const CliRun run = import(c.csv, c.flags);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, c.err);
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(filesIn(folder.path()), before);
+  }
+}
+
+struct Accepted {
+  const char* name;
+  std::string csv;
+  std::vector<std::string> flags;
+  std::vector<std::string> records;  // from record 2 on
+};
+
+TEST_F(ImportCsv, WritesTheRowsFromTheFirstFreeRecordAndStampsTheLog) {
+  const Accepted cases[] = {
+      {"the issue's header", header + "2024-01-05,41000.5,Oil change,19.95\r\n2024-03-07,42000,Tires,240\r\n", {},
+       {recordBytes(41000.5f, "01-05-24", "Oil change", 19.95f), recordBytes(42000, "03-07-24", "Tires", 240)}},
+      // A byte order mark, names in any case, order and spacing, aliases, other columns
+      // passed over, quoted commas and line ends, blank lines and rows of empty fields.
+      {"a spreadsheet's file",
+       "\xEF\xBB\xBF Cost ,notes,SERVICE,mileage,date\r\n"
+       "\r\n"
+       "5,\"two\r\nlines\",\"Tires, front \"\"A\"\"\",100,1/5/1985\r\n"
+       ",,,,\r\n"
+       "0.1,,  Wax,,\n",
+       {},
+       {recordBytes(100, "01-05-85", "Tires, front \"A\"", 5), recordBytes(0, "", "  Wax", 0.1f)}},
+      {"the stored date before the date", "Date,Stored date,Odometer,Description,Cost\r\n"
+                                          "2024-01-05,spring,1,Oil,1\r\n2024-01-06,,2,Oil,2\r\n",
+       {}, {recordBytes(1, "spring", "Oil", 1), recordBytes(2, "01-06-24", "Oil", 2)}},
+      {"code page 437 from UTF-8", header + "2024-01-05,1,Citro\xC3\xAB\x6E \xC2\xBD\xE2\x99\xAA,1\r\n", {},
+       {recordBytes(1, "01-05-24", "Citro\x89n \xAB\x0D", 1)}},
+      {"lenient amounts", header + "2024-01-05,\"12,345\",Oil,\"$1,234.50\"\r\n2024-01-05,1,Oil,-\xE2\x82\xAC" "5\r\n",
+       {"--lenient"},
+       {recordBytes(12345, "01-05-24", "Oil", 1234.5f), recordBytes(1, "01-05-24", "Oil", -5)}},
+  };
+  for (const Accepted& c : cases) {
+    SCOPED_TRACE(c.name);
+    folder.write("TANLIST.DAT", directoryFile({slot1}));
+    folder.write("TNVL1.DAT", record1);
+    const CliRun run = import(c.csv, c.flags);
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.err, "");
+    std::string expected = record1;
+    for (const std::string& r : c.records) expected += r;
+    EXPECT_EQ(folder.read("TNVL1.DAT"), expected);
+    EXPECT_EQ(folder.read("TANLIST.DAT"), directoryFile({stamped(slot1, cliStamp)}));
+  }
+}
+
+TEST_F(ImportCsv, SaysWhatItAddedAndWhatADryRunWouldAdd) {
+  const std::string csv = header + "2024-01-05,1,Oil,1\r\n2024-01-06,2,Oil,2\r\n";
+  folder.write("in.csv", csv);
+  const Files before = filesIn(folder.path());
+  const CliRun dry = import(csv, {"--dry-run"});
+  EXPECT_EQ(dry.status, 0);
+  EXPECT_EQ(dry.out, "log 1: 2 records would be added (records 2 to 3); nothing written\n");
+  EXPECT_EQ(filesIn(folder.path()), before);
+
+  const CliRun run = import(csv);
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.out, "log 1: 2 records added (records 2 to 3)\n");
+
+  const CliRun none = import(header + "\r\n");
+  EXPECT_EQ(none.out, "log 1: nothing to add\n");
+}
+
+// A record in use after a free one stays as it is: the rows pass over it, as record
+// entry's search for a free record does, and what follows the cost of a free record
+// travels with it.
+TEST_F(ImportCsv, FillsFreeRecordsAndPassesOverOnesInUse) {
+  std::string freeWithTail = std::string(128, '\0');
+  freeWithTail[100] = 'x';
+  const std::string record3 = recordBytes(9500, "12-02-84", "Wax", 5);
+  folder.write("TNVL1.DAT", record1 + freeWithTail + record3);
+  const CliRun run = import(header + "2024-01-05,1,Oil,1\r\n2024-01-06,2,Oil,2\r\n");
+  EXPECT_EQ(run.out, "log 1: 2 records added (records 2 to 4)\n");
+  std::string second = recordBytes(1, "01-05-24", "Oil", 1);
+  second[100] = 'x';
+  EXPECT_EQ(folder.read("TNVL1.DAT"), record1 + second + record3 + recordBytes(2, "01-06-24", "Oil", 2));
+}
+
+TEST_F(ImportCsv, RefusesALogThatIsNotThereOrThatWouldPassTheLastRecord) {
+  const std::string csv = header + "2024-01-05,1,Oil,1\r\n2024-01-06,2,Oil,2\r\n2024-01-07,3,Oil,3\r\n";
+  folder.write("in.csv", csv);
+  Files before = filesIn(folder.path());
+  CliRun run = runCli({"import", "csv", "--log", "2", "in.csv"});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err, "tanvel: no log 2 in " + folder.path() + "\n");
+  EXPECT_EQ(filesIn(folder.path()), before);
+
+  std::string full;
+  for (int k = 1; k <= 32765; ++k) full += record1;
+  folder.write("TNVL1.DAT", full);
+  before = filesIn(folder.path());
+  run = import(csv);
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err, "tanvel: log 1 has room for 2 more records (up to record 32767); in.csv has 3\n");
+  EXPECT_EQ(filesIn(folder.path()), before);
+}
+
+// A disk that takes only part of the records: the write is undone and nothing is stamped.
+TEST_F(ImportCsv, AShortWriteLeavesTheFilesAsTheyWere) {
+  struct Restore {
+    ~Restore() { sys::calls() = sys::realCalls(); }
+  } restore;
+  folder.write("in.csv", header + "2024-01-05,1,Oil,1\r\n2024-01-06,2,Oil,2\r\n");
+  const Files before = filesIn(folder.path());
+  sys::calls().pwrite = [](int fd, const void* buf, size_t count, off_t offset) -> ssize_t {
+    if (count > 128) count = 128;  // the first record reaches the disk, then it is full
+    static bool full = false;
+    if (full) {
+      full = false;
+      errno = ENOSPC;
+      return -1;
+    }
+    full = true;
+    return sys::realCalls().pwrite(fd, buf, count, offset);
+  };
+  const CliRun run = runCli({"import", "csv", "--log", "1", "in.csv"});
+  sys::calls() = sys::realCalls();
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err, "tanvel: error 61 (Disk full) in writeRecord\n");
+  EXPECT_EQ(filesIn(folder.path()), before);
+}
+
+}  // namespace
+}  // namespace tanvel::test

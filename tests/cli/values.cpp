@@ -1,0 +1,82 @@
+// The numbers, dates and texts of the CSV and JSON files, as tables.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "cli/Dates.h"
+#include "cli/Numbers.h"
+#include "cli/Text.h"
+
+namespace tanvel {
+namespace {
+
+TEST(Values, NumbersAreTheShortestDecimalThatReadsBack) {
+  const std::pair<float, const char*> cases[] = {
+      {0, "0"},           {19.95f, "19.95"},       {-19.95f, "-19.95"},   {45000, "45000"},
+      {0.1f, "0.1"},      {1e-4f, "0.0001"},       {9.9e-5f, "9.9e-05"},  {16777216, "16777216"},
+      {1e15f, "999999986991104"}, {1e16f, "1e+16"}, {1.7014117e38f, "1.7014117e+38"},
+  };
+  for (const auto& [value, text] : cases) {
+    SCOPED_TRACE(text);
+    EXPECT_EQ(decimalText(value), text);
+    const DecimalReading back = readDecimal(text, false);
+    ASSERT_TRUE(back.value);
+    EXPECT_EQ(*back.value, value);
+  }
+}
+
+TEST(Values, ReadsPlainDecimalsAndWithLenientCurrencyAndThousands) {
+  struct Case {
+    const char* text;
+    bool lenient;
+    float value;  // NAN: refused
+  };
+  const Case cases[] = {
+      {"12.5", false, 12.5f},   {"+12.5", false, 12.5f},     {"-.5", false, -0.5f},    {"7.", false, 7},
+      {"1e3", false, 1000},     {"1,234", false, NAN},       {"1,234", true, 1234},    {"1,234,567.5", true, 1234567.5f},
+      {"12,34", true, NAN},     {"1234,567", true, NAN},     {",123", true, NAN},      {"$5", false, NAN},
+      {"$5", true, 5},          {"-$5", true, -5},           {"$-5", true, -5},        {"\xC2\xA3" "5", true, 5},
+      {"5$", true, NAN},        {"0x10", false, NAN},        {"nan", false, NAN},      {"1e", false, NAN},
+      {".", false, NAN},        {"1 000", false, NAN},       {"1.7014118e38", false, NAN},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.text) + (c.lenient ? " lenient" : ""));
+    const DecimalReading reading = readDecimal(c.text, c.lenient);
+    if (std::isnan(c.value)) {
+      EXPECT_FALSE(reading.value);
+      EXPECT_FALSE(reading.problem.empty());
+    } else {
+      ASSERT_TRUE(reading.value) << reading.problem;
+      EXPECT_EQ(*reading.value, c.value);
+    }
+  }
+}
+
+TEST(Values, StoredDatesReadAsMonthDayYear) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"01-15-85", "1985-01-15"}, {"1/5/85  ", "1985-01-05"}, {"12-31-26", "2026-12-31"}, {"01-01-27", "1927-01-01"},
+      {"1-5-2030", "2030-01-05"}, {"2-29-24 ", "2024-02-29"}, {"2-29-23 ", ""},           {"02-29-00", "2000-02-29"},
+      {"13-01-85", ""},           {"1-5/85  ", ""},           {" 1-5-85 ", ""},           {"1-5-185 ", ""},
+      {"01.15.85", ""},           {"spring  ", ""},           {"        ", ""},
+  };
+  for (const auto& [stored, iso] : cases) {
+    SCOPED_TRACE(stored);
+    const auto date = monthDayYear(stored, 2026);
+    EXPECT_EQ(date ? isoText(*date) : "", iso);
+  }
+  EXPECT_EQ(storedDateText(*isoDate("2024-03-07")), "03-07-24");
+  EXPECT_FALSE(isoDate("2024-3-07"));
+  EXPECT_FALSE(isoDate("2023-02-29"));
+}
+
+TEST(Values, TextsGoBetweenCodePage437AndUtf8) {
+  EXPECT_EQ(fieldText(std::string("Citro\x89n\x01\x0D\x7F\xFF\0  ", 13)), "Citro\xC3\xABn\xE2\x98\xBA\xE2\x99\xAA\xE2\x8C\x82\xC2\xA0");
+  EXPECT_EQ(storedText("Citro\xC3\xABn\xE2\x98\xBA\r  ").bytes, "Citro\x89n\x01\r");
+  EXPECT_EQ(storedText("\xCE\xB2").bytes, "\xE1");  // Greek beta: the byte of sharp s
+  EXPECT_EQ(storedText("\xED\xA0\x80").problem, "not valid UTF-8");  // a surrogate
+  EXPECT_EQ(storedText("\xC0\xAF").problem, "not valid UTF-8");      // an overlong slash
+  EXPECT_EQ(storedText("\xE2\x82\xAC").problem, "\"\xE2\x82\xAC\" (U+20AC) is not in code page 437");
+}
+
+}  // namespace
+}  // namespace tanvel
