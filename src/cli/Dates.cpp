@@ -57,9 +57,14 @@ std::optional<CalendarDate> isoDate(std::string_view text) {
 }
 
 std::string isoText(const CalendarDate& d) {
-  char buf[16];
-  std::snprintf(buf, sizeof buf, "%04d-%02d-%02d", d.year, d.month, d.day);
-  return buf;
+  // Written digit by digit: it is called for every record of an export.
+  std::string text = "0000-00-00";
+  for (int i = 3, y = d.year; i >= 0; --i, y /= 10) text[static_cast<std::size_t>(i)] = static_cast<char>('0' + y % 10);
+  text[5] = static_cast<char>('0' + d.month / 10);
+  text[6] = static_cast<char>('0' + d.month % 10);
+  text[8] = static_cast<char>('0' + d.day / 10);
+  text[9] = static_cast<char>('0' + d.day % 10);
+  return text;
 }
 
 std::string storedDateText(const CalendarDate& d) {

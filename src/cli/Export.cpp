@@ -4,7 +4,6 @@
 
 #include "cli/Csv.h"
 #include "cli/Dates.h"
-#include "cli/Json.h"
 #include "cli/Numbers.h"
 #include "cli/Text.h"
 
@@ -52,32 +51,111 @@ std::string logCsvFileName(const LogSlot& log) {
   return std::string(number) + (name.empty() ? "" : " " + name) + ".csv";
 }
 
-std::string folderJson(const PresetTable& presets, const std::vector<ExportedLog>& logs, int currentYear) {
-  Json document = {{"format", exportFormat}, {"version", exportVersion}};
-  Json& presetList = document["presets"] = Json::array();
-  for (int k = 1; k <= 10; ++k) {
-    presetList.push_back({{"key", "F" + std::to_string(k)}, {"text", utf8Text(presets.entry(k))}});
-  }
-  Json& logList = document["logs"] = Json::array();
-  for (const ExportedLog& exported : logs) {
-    const DirectoryEntry& entry = exported.log.entry;
-    Json log = {{"slot", exported.log.slot},
-                {"number", fieldText(entry.number())},
-                {"name", fieldText(entry.name())},
-                {"lastEntry", fieldText(entry.lastEntry())}};
-    Json& records = log["records"] = Json::array();
-    for (const NumberedRecord& r : exported.records) {
-      const std::string iso = isoOf(r.record, currentYear);
-      records.push_back({{"record", r.number},
-                         {"storedDate", fieldText(r.record.date())},
-                         {"date", iso.empty() ? Json(nullptr) : Json(iso)},
-                         {"mileage", jsonNumber(r.record.mileage())},
-                         {"service", fieldText(r.record.service())},
-                         {"cost", jsonNumber(r.record.cost())}});
+namespace {
+
+// A JSON string: the text is UTF-8 already; quotes, backslashes and control characters
+// are escaped.
+void appendJsonString(std::string& out, std::string_view text) {
+  out += '"';
+  for (std::size_t i = 0; i < text.size();) {
+    std::size_t run = i;
+    while (run < text.size() && text[run] != '"' && text[run] != '\\' && static_cast<unsigned char>(text[run]) >= 0x20) {
+      ++run;
     }
-    logList.push_back(std::move(log));
+    out.append(text.data() + i, run - i);
+    if (run == text.size()) break;
+    const char c = text[run];
+    if (c == '"' || c == '\\') {
+      out += '\\';
+      out += c;
+    } else {
+      char escaped[8];
+      std::snprintf(escaped, sizeof escaped, "\\u%04x", static_cast<unsigned>(c));
+      out += escaped;
+    }
+    i = run + 1;
   }
-  return document.dump(2) + "\n";
+  out += '"';
+}
+
+void appendMember(std::string& out, const char* key, std::string_view text) {
+  out += '"';
+  out += key;
+  out += "\": ";
+  appendJsonString(out, text);
+}
+
+void appendMember(std::string& out, const char* key, long long number) {
+  out += '"';
+  out += key;
+  out += "\": ";
+  out += std::to_string(number);
+}
+
+// The same text as the CSV's, which JSON reads as a number as it stands.
+void appendNumberMember(std::string& out, const char* key, float value) {
+  out += '"';
+  out += key;
+  out += "\": ";
+  out += decimalText(value);
+}
+
+}  // namespace
+
+// Written as it goes, one record a line: building the whole document as a tree first
+// took three times what the export of a full log may take.
+std::string folderJson(const PresetTable& presets, const std::vector<ExportedLog>& logs, int currentYear) {
+  std::string out = "{\n  ";
+  appendMember(out, "format", exportFormat);
+  out += ",\n  ";
+  appendMember(out, "version", exportVersion);
+  out += ",\n  \"presets\": [";
+  for (int k = 1; k <= 10; ++k) {
+    out += k == 1 ? "\n    {" : ",\n    {";
+    appendMember(out, "key", "F" + std::to_string(k));
+    out += ", ";
+    appendMember(out, "text", utf8Text(presets.entry(k)));
+    out += '}';
+  }
+  out += "\n  ],\n  \"logs\": [";
+  for (std::size_t l = 0; l < logs.size(); ++l) {
+    const ExportedLog& exported = logs[l];
+    const DirectoryEntry& entry = exported.log.entry;
+    out += l == 0 ? "\n    {\n      " : ",\n    {\n      ";
+    appendMember(out, "slot", exported.log.slot);
+    out += ",\n      ";
+    appendMember(out, "number", fieldText(entry.number()));
+    out += ",\n      ";
+    appendMember(out, "name", fieldText(entry.name()));
+    out += ",\n      ";
+    appendMember(out, "lastEntry", fieldText(entry.lastEntry()));
+    out += ",\n      \"records\": [";
+    out.reserve(out.size() + exported.records.size() * 144);
+    for (std::size_t i = 0; i < exported.records.size(); ++i) {
+      const NumberedRecord& r = exported.records[i];
+      out += i == 0 ? "\n        {" : ",\n        {";
+      appendMember(out, "record", r.number);
+      out += ", ";
+      appendMember(out, "storedDate", fieldText(r.record.date()));
+      const std::string iso = isoOf(r.record, currentYear);
+      if (iso.empty()) {
+        out += ", \"date\": null, ";
+      } else {
+        out += ", ";
+        appendMember(out, "date", iso);
+        out += ", ";
+      }
+      appendNumberMember(out, "mileage", r.record.mileage());
+      out += ", ";
+      appendMember(out, "service", fieldText(r.record.service()));
+      out += ", ";
+      appendNumberMember(out, "cost", r.record.cost());
+      out += '}';
+    }
+    out += exported.records.empty() ? "]\n    }" : "\n      ]\n    }";
+  }
+  out += logs.empty() ? "]\n}\n" : "\n  ]\n}\n";
+  return out;
 }
 
 }  // namespace tanvel

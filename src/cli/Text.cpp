@@ -14,8 +14,7 @@ namespace tanvel {
 namespace {
 
 void trimTrailingBlanks(std::string& text) {
-  const std::size_t last = text.find_last_not_of(' ');
-  text.erase(last == std::string::npos ? 0 : last + 1);
+  while (!text.empty() && text.back() == ' ') text.pop_back();
 }
 
 // UTF-8 to code points through glibc's iconv, which refuses stray bytes, overlong forms
@@ -43,22 +42,23 @@ std::optional<std::u32string> codePoints(std::string_view utf8) {
 
 std::string utf8Text(std::string_view stored) {
   std::string text;
-  text.reserve(stored.size());
-  for (char byte : stored) {
-    const auto b = static_cast<std::uint8_t>(byte);
-    if (b >= 32 && b < 127) {
-      text += byte;
-    } else {
-      appendUtf8(text, cp437ToUnicode(b));
-    }
+  text.reserve(stored.size() + 8);
+  for (std::size_t i = 0; i < stored.size();) {
+    // Printable ASCII, most of every text, goes across in runs.
+    std::size_t run = i;
+    while (run < stored.size() && stored[run] >= 32 && stored[run] < 127) ++run;
+    text.append(stored.data() + i, run - i);
+    if (run == stored.size()) break;
+    appendUtf8(text, cp437ToUnicode(static_cast<std::uint8_t>(stored[run])));
+    i = run + 1;
   }
   return text;
 }
 
 std::string fieldText(std::string_view stored) {
-  std::string text = utf8Text(stored);
-  trimTrailingBlanks(text);
-  return text;
+  // A zero byte shows as a blank, so trailing ones go with the blanks.
+  while (!stored.empty() && (stored.back() == ' ' || stored.back() == '\0')) stored.remove_suffix(1);
+  return utf8Text(stored);
 }
 
 StoredText storedText(std::string_view utf8) {

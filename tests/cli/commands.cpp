@@ -4,6 +4,8 @@
 
 #include <filesystem>
 
+#include <nlohmann/json.hpp>
+
 #include "cli/CliRun.h"
 #include "support/Harness.h"
 
@@ -125,20 +127,34 @@ TEST_F(SmallFolder, ExportWritesNothingIntoTheDataFolder) {
   EXPECT_EQ(filesIn(folder.path()), before);
 }
 
+// Read back with a JSON parser of its own: the export writes its document itself.
 TEST_F(SmallFolder, ExportJsonHoldsThePresetsAndEachLog) {
   const CliRun run = runCli({"export", "json", "-C", folder.path()});
   EXPECT_EQ(run.status, 0) << run.err;
-  const std::string& json = run.out;
-  EXPECT_EQ(json.rfind("{\n  \"format\": \"tanvel-export\",\n  \"version\": 1,\n  \"presets\": [\n    {\n"
-                       "      \"key\": \"F1\",\n      \"text\": \"Oil change    \"\n    },\n",
-                       0),
-            0u);
-  for (const char* text : {"\"slot\": 16", "\"name\": \"Citro\xC3\xABn 2CV\"", "\"lastEntry\": \"new log\"",
-                           "\"number\": \" 1\"", "\"date\": null", "\"storedDate\": \"6/30/198\"", "\"mileage\": 1e+20",
-                           "\"cost\": 19.95", "\"service\": \"Wax \xE2\x98\xBA\""}) {
-    EXPECT_NE(json.find(text), std::string::npos) << text;
-  }
-  EXPECT_EQ(json.find("the end"), std::string::npos);
+  const nlohmann::json json = nlohmann::json::parse(run.out);
+  EXPECT_EQ(json["format"], "tanvel-export");
+  EXPECT_EQ(json["version"], 1);
+  ASSERT_EQ(json["presets"].size(), 10u);
+  EXPECT_EQ(json["presets"][0], (nlohmann::json{{"key", "F1"}, {"text", "Oil change    "}}));
+  EXPECT_EQ(json["presets"][9], (nlohmann::json{{"key", "F10"}, {"text", ""}}));
+  ASSERT_EQ(json["logs"].size(), 3u);
+  const nlohmann::json& log = json["logs"][0];
+  EXPECT_EQ(log["slot"], 1);
+  EXPECT_EQ(log["number"], " 1");
+  EXPECT_EQ(log["name"], "Citro\xC3\xABn 2CV");
+  EXPECT_EQ(log["lastEntry"], "03-07-2024");
+  ASSERT_EQ(log["records"].size(), 4u);
+  EXPECT_EQ(log["records"][1], (nlohmann::json{{"record", 2}, {"storedDate", "6/30/198"}, {"date", nullptr},
+                                               {"mileage", 12500}, {"service", "Tires, \"front\""}, {"cost", 240}}));
+  const nlohmann::json& fourth = log["records"][3];
+  EXPECT_EQ(fourth["date"], "1927-01-01");
+  EXPECT_EQ(fourth["mileage"].get<float>(), 1e20f);
+  EXPECT_EQ(fourth["cost"].get<float>(), 0.1f);
+  EXPECT_EQ(fourth["service"], "Wax \xE2\x98\xBA");
+  EXPECT_NE(run.out.find("\"mileage\": 1e+20, "), std::string::npos) << "the CSV's number text";
+  EXPECT_EQ(json["logs"][1]["lastEntry"], "new log");
+  EXPECT_EQ(json["logs"][1]["records"], nlohmann::json::array());
+  EXPECT_EQ(json["logs"][2]["slot"], 16);
 }
 
 TEST_F(SmallFolder, DueAndSummaryGiveTheUtilitiesFigures) {
