@@ -24,7 +24,7 @@ size="$(stat -c %s "$prefix/share/tanvel/tanstrg.dat")"
 [[ "$lines" == 10 && "$size" == 180 ]] ||
   fail "the shipped presets are not ten quoted lines of 14 characters"
 
-# The installed program on its own: it needs a terminal and takes no arguments.
+# The installed program on its own, without arguments: the full-screen program needs a terminal.
 status=0
 "$prefix/bin/tanvel" </dev/null >"$work/out" 2>"$work/err" || status=$?
 [[ "$status" == 4 ]] || fail "without a terminal the program ended with status $status"
