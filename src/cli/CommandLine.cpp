@@ -1,12 +1,13 @@
 #include "cli/CommandLine.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 #include <CLI/CLI.hpp>
 
@@ -52,11 +53,23 @@ struct UsageProblem {
 fs::path absolute(const std::string& path) { return path.empty() ? fs::path() : fs::absolute(path); }
 
 std::string readInputFile(const fs::path& path, const std::string& shown) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream contents;
-  if (in) contents << in.rdbuf();
-  if (!in || in.bad()) throw Refusal{"cannot read " + shown + ": " + std::strerror(errno)};
-  return contents.str();
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) throw Refusal{"cannot read " + shown + ": " + std::strerror(errno)};
+  std::string contents;
+  char buffer[65536];
+  for (;;) {
+    const ssize_t n = ::read(fd, buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      const int error = errno;
+      ::close(fd);
+      throw Refusal{"cannot read " + shown + ": " + std::strerror(error)};
+    }
+    if (n == 0) break;
+    contents.append(buffer, static_cast<std::size_t>(n));
+  }
+  ::close(fd);
+  return contents;
 }
 
 // The presets of the data folder, as start-up reads them.
@@ -147,10 +160,16 @@ class Commands {
       out_ << log << ": " << count << " would be added" << range << "; nothing written\n";
       return statusDone;
     }
+    // Both files open for writing before the first byte goes to either.
     records.open(entry.number());
-    records.writeRecords(placement.first, placement.records);
     directory.open();
-    directory.stampLastEntry(o_.log, stampDate());
+    records.writeRecords(placement.first, placement.records);
+    try {
+      directory.stampLastEntry(o_.log, stampDate());
+    } catch (const Failure& f) {
+      throw Refusal{log + ": " + count + " added" + range + ", but its last-entry date could not be set: " +
+                    failureText(f.code, f.where, f.detail)};
+    }
     out_ << log << ": " << count << " added" << range << "\n";
     return statusDone;
   }

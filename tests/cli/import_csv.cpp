@@ -5,6 +5,7 @@
 #include <cerrno>
 
 #include "cli/CliRun.h"
+#include "console/Failure.h"
 #include "platform/Sys.h"
 #include "support/Harness.h"
 
@@ -219,6 +220,29 @@ TEST_F(ImportCsv, AShortWriteLeavesTheFilesAsTheyWere) {
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.err, "tanvel: error 61 (Disk full) in writeRecord\n");
   EXPECT_EQ(filesIn(folder.path()), before);
+}
+
+// The records reached the disk but the directory did not take the stamp: the status and
+// the message say both.
+TEST_F(ImportCsv, AStampThatFailsAfterTheRecordsIsReportedAsAFailure) {
+  struct Restore {
+    ~Restore() { sys::calls() = sys::realCalls(); }
+  } restore;
+  folder.write("in.csv", header + "2024-01-05,1,Oil,1\r\n2024-01-06,2,Oil,2\r\n");
+  sys::calls().pwrite = [](int fd, const void* buf, size_t count, off_t offset) -> ssize_t {
+    if (count == 128) {  // the directory's block; the two records go in one write of 256
+      errno = EIO;
+      return -1;
+    }
+    return sys::realCalls().pwrite(fd, buf, count, offset);
+  };
+  const CliRun run = runCli({"import", "csv", "--log", "1", "in.csv"});
+  sys::calls() = sys::realCalls();
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err, "tanvel: log 1: 2 records added (records 2 to 3), but its last-entry date could not be set: "
+                     "error 72 (" + std::string(failureMessage(72)) + ") in writeSlot\n");
+  EXPECT_EQ(folder.read("TNVL1.DAT").size(), 3u * 128);
+  EXPECT_EQ(folder.read("TANLIST.DAT"), directoryFile({slot1}));
 }
 
 }  // namespace
