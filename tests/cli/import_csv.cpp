@@ -31,6 +31,17 @@ struct ImportCsv : ::testing::Test {
   }
 };
 
+using Pwrite = ssize_t (*)(int fd, const void* buf, size_t count, off_t offset);
+
+// The command with the system's pwrite replaced for its run.
+CliRun runWithPwrite(Pwrite pwrite, const std::vector<std::string>& args) {
+  struct Restore {
+    ~Restore() { sys::calls() = sys::realCalls(); }
+  } restore;
+  sys::calls().pwrite = pwrite;
+  return runCli(args);
+}
+
 struct Refused {
   const char* name;
   std::string csv;
@@ -199,12 +210,9 @@ TEST_F(ImportCsv, RefusesALogThatIsNotThereOrThatWouldPassTheLastRecord) {
 
 // A disk that takes only part of the records: the write is undone and nothing is stamped.
 TEST_F(ImportCsv, AShortWriteLeavesTheFilesAsTheyWere) {
-  struct Restore {
-    ~Restore() { sys::calls() = sys::realCalls(); }
-  } restore;
   folder.write("in.csv", header + "2024-01-05,1,Oil,1\r\n2024-01-06,2,Oil,2\r\n");
   const Files before = filesIn(folder.path());
-  sys::calls().pwrite = [](int fd, const void* buf, size_t count, off_t offset) -> ssize_t {
+  const Pwrite diskFills = [](int fd, const void* buf, size_t count, off_t offset) -> ssize_t {
     if (count > 128) count = 128;  // the first record reaches the disk, then it is full
     static bool full = false;
     if (full) {
@@ -215,8 +223,7 @@ TEST_F(ImportCsv, AShortWriteLeavesTheFilesAsTheyWere) {
     full = true;
     return sys::realCalls().pwrite(fd, buf, count, offset);
   };
-  const CliRun run = runCli({"import", "csv", "--log", "1", "in.csv"});
-  sys::calls() = sys::realCalls();
+  const CliRun run = runWithPwrite(diskFills, {"import", "csv", "--log", "1", "in.csv"});
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.err, "tanvel: error 61 (Disk full) in writeRecord\n");
   EXPECT_EQ(filesIn(folder.path()), before);
@@ -225,19 +232,15 @@ TEST_F(ImportCsv, AShortWriteLeavesTheFilesAsTheyWere) {
 // The records reached the disk but the directory did not take the stamp: the status and
 // the message say both.
 TEST_F(ImportCsv, AStampThatFailsAfterTheRecordsIsReportedAsAFailure) {
-  struct Restore {
-    ~Restore() { sys::calls() = sys::realCalls(); }
-  } restore;
   folder.write("in.csv", header + "2024-01-05,1,Oil,1\r\n2024-01-06,2,Oil,2\r\n");
-  sys::calls().pwrite = [](int fd, const void* buf, size_t count, off_t offset) -> ssize_t {
+  const Pwrite slotFails = [](int fd, const void* buf, size_t count, off_t offset) -> ssize_t {
     if (count == 128) {  // the directory's block; the two records go in one write of 256
       errno = EIO;
       return -1;
     }
     return sys::realCalls().pwrite(fd, buf, count, offset);
   };
-  const CliRun run = runCli({"import", "csv", "--log", "1", "in.csv"});
-  sys::calls() = sys::realCalls();
+  const CliRun run = runWithPwrite(slotFails, {"import", "csv", "--log", "1", "in.csv"});
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.err, "tanvel: log 1: 2 records added (records 2 to 3), but its last-entry date could not be set: "
                      "error 72 (" + std::string(failureMessage(72)) + ") in writeSlot\n");
