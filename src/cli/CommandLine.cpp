@@ -101,7 +101,9 @@ class Commands {
     }
     std::error_code error;
     fs::create_directory(output, error);
-    if (!fs::is_directory(output)) throw Refusal{"cannot make the folder " + o_.output};
+    if (!fs::is_directory(output)) {
+      throw Refusal{"cannot make the folder " + o_.output + ": " + (error ? error.message() : "a file has its name")};
+    }
     for (const LogSlot& log : logsIn(directory)) {
       const std::vector<NumberedRecord> records = recordsOf(log.entry);
       const fs::path file = output / logCsvFileName(log);
