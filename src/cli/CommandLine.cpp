@@ -75,10 +75,10 @@ std::string readInputFile(const fs::path& path, const std::string& shown) {
 // The presets of the data folder, as start-up reads them.
 PresetTable folderPresets() {
   try {
-    return parsePresets(readWholeFile(presetsFileName, "loadPresets"));
+    return readPresets();
   } catch (const Failure& f) {
     throw Refusal{std::string(presetsFileName) + ": " + failureMessage(f.code) +
-                  (f.code == 62 ? " (it holds fewer than ten presets)" : "")};
+                  (f.code == 62 ? " (it holds fewer than ten presets)" : f.detail.empty() ? "" : "; " + f.detail)};
   }
 }
 

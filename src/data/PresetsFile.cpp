@@ -139,10 +139,14 @@ std::string presetsFileContents(const PresetTable& table) {
   return out;
 }
 
-void loadPresets(Console& console, PresetTable& table) {
+PresetTable readPresets() {
   if (namesMatching(presetsFileName).empty()) throw Failure{53, "loadPresets", missingPresetsDetail()};
   FileReader file(presetsFileName, "loadPresets");
-  table = parsePresets([&file] { return file.next(); });
+  return parsePresets([&file] { return file.next(); });
+}
+
+void loadPresets(Console& console, PresetTable& table) {
+  table = readPresets();
   for (int k = 1; k <= 10; ++k) console.bindKey(k, table.entry(k));
 }
 

@@ -23,6 +23,8 @@ PresetTable parsePresets(PresetSource source);
 // The file as it is saved: each entry between double quotes, then CR LF.
 std::string presetsFileContents(const PresetTable& table);
 
+// The presets of tanstrg.dat, read only as far as the ten items go (failures as below).
+PresetTable readPresets();
 // Reads tanstrg.dat into the table and binds F1 to F10. Failure 53 when it is missing,
 // its detail saying where the shipped copy is; 64 when it is not a regular file.
 void loadPresets(Console& console, PresetTable& table);

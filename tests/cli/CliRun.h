@@ -13,7 +13,7 @@ inline constexpr Date cliToday{2026, 12, 23};
 inline constexpr const char* cliStamp = "12-23-2026";
 
 struct CliRun {
-  int status;
+  int status = -1;
   std::string out, err;
 };
 

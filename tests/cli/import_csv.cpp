@@ -8,6 +8,7 @@
 #include "console/Failure.h"
 #include "platform/Sys.h"
 #include "support/Harness.h"
+#include "support/SysOverride.h"
 
 namespace tanvel::test {
 namespace {
@@ -30,17 +31,6 @@ struct ImportCsv : ::testing::Test {
     return runCli(args);
   }
 };
-
-using Pwrite = ssize_t (*)(int fd, const void* buf, size_t count, off_t offset);
-
-// The command with the system's pwrite replaced for its run.
-CliRun runWithPwrite(Pwrite pwrite, const std::vector<std::string>& args) {
-  struct Restore {
-    ~Restore() { sys::calls() = sys::realCalls(); }
-  } restore;
-  sys::calls().pwrite = pwrite;
-  return runCli(args);
-}
 
 struct Refused {
   const char* name;
@@ -212,20 +202,17 @@ TEST_F(ImportCsv, RefusesALogThatIsNotThereOrThatWouldPassTheLastRecord) {
 TEST_F(ImportCsv, AShortWriteLeavesTheFilesAsTheyWere) {
   folder.write("in.csv", header + "2024-01-05,1,Oil,1\r\n2024-01-06,2,Oil,2\r\n");
   const Files before = filesIn(folder.path());
-  const Pwrite diskFills = [](int fd, const void* buf, size_t count, off_t offset) -> ssize_t {
-    if (count > 128) count = 128;  // the first record reaches the disk, then it is full
-    static bool full = false;
-    if (full) {
-      full = false;
-      errno = ENOSPC;
-      return -1;
-    }
-    full = true;
-    return sys::realCalls().pwrite(fd, buf, count, offset);
-  };
-  const CliRun run = runWithPwrite(diskFills, {"import", "csv", "--log", "1", "in.csv"});
+  CliRun run;
+  {
+    SysOverride sys;
+    sys.next().pwrite = [](int fd, const void* buf, size_t count, off_t offset) {
+      return sys::realCalls().pwrite(fd, buf, count / 2, offset);
+    };
+    sys.fail(SysCall::pwrite, ENOSPC, 2);
+    run = runCli({"import", "csv", "--log", "1", "in.csv"});
+  }
   EXPECT_EQ(run.status, 1);
-  EXPECT_EQ(run.err, "tanvel: error 61 (Disk full) in writeRecord\n");
+  EXPECT_EQ(run.err, "tanvel: error 61 (Disk full) in writeRecord: TNVL1.DAT: No space left on device\n");
   EXPECT_EQ(filesIn(folder.path()), before);
 }
 
@@ -233,17 +220,15 @@ TEST_F(ImportCsv, AShortWriteLeavesTheFilesAsTheyWere) {
 // the message say both.
 TEST_F(ImportCsv, AStampThatFailsAfterTheRecordsIsReportedAsAFailure) {
   folder.write("in.csv", header + "2024-01-05,1,Oil,1\r\n2024-01-06,2,Oil,2\r\n");
-  const Pwrite slotFails = [](int fd, const void* buf, size_t count, off_t offset) -> ssize_t {
-    if (count == 128) {  // the directory's block; the two records go in one write of 256
-      errno = EIO;
-      return -1;
-    }
-    return sys::realCalls().pwrite(fd, buf, count, offset);
-  };
-  const CliRun run = runWithPwrite(slotFails, {"import", "csv", "--log", "1", "in.csv"});
+  CliRun run;
+  {
+    SysOverride sys;
+    sys.fail(SysCall::pwrite, EIO, 2);  // the records' write, then the directory's
+    run = runCli({"import", "csv", "--log", "1", "in.csv"});
+  }
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.err, "tanvel: log 1: 2 records added (records 2 to 3), but its last-entry date could not be set: "
-                     "error 72 (" + std::string(failureMessage(72)) + ") in writeSlot\n");
+                     "error 72 (" + std::string(failureMessage(72)) + ") in writeSlot: TANLIST.DAT: Input/output error\n");
   EXPECT_EQ(folder.read("TNVL1.DAT").size(), 3u * 128);
   EXPECT_EQ(folder.read("TANLIST.DAT"), directoryFile({slot1}));
 }
