@@ -165,6 +165,10 @@ class Commands {
     // Both files open for writing before the first byte goes to either.
     records.open(entry.number());
     directory.open();
+    if (!records.writable() || !directory.writable()) {
+      throw Refusal{(records.writable() ? std::string(DirectoryFile::fileName) : recordFileName(entry.number())) +
+                    " cannot be written (a read-only file or disk); nothing was imported"};
+    }
     records.writeRecords(placement.first, placement.records);
     try {
       directory.stampLastEntry(o_.log, stampDate());

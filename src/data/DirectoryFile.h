@@ -19,6 +19,8 @@ class DirectoryFile {
   bool openForReading();
   void close() { file_.close(); }
   bool isOpen() const { return file_.isOpen(); }
+  // False when it was opened for reading only (a read-only file or disk).
+  bool writable() const { return file_.writable(); }
 
   // n is a whole number: 0 fails with 63, a negative one with 5.
   DirectoryEntry readSlot(int n) const;

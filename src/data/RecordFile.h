@@ -30,6 +30,8 @@ class RecordFile {
   bool openForReading(std::string_view numberField);
   void close() { file_.close(); }
   bool isOpen() const { return file_.isOpen(); }
+  // False when it was opened for reading only (a read-only file or disk).
+  bool writable() const { return file_.writable(); }
 
   // k is rounded to a whole number: 0 fails with 63, a negative one with 5, one
   // beyond -32768..32767 with 6. Past the end of the file a record is zero bytes.

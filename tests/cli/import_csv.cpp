@@ -2,7 +2,10 @@
 // a log through the record file's own layer, or refused with nothing written.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+
 #include <cerrno>
+#include <string_view>
 
 #include "cli/CliRun.h"
 #include "console/Failure.h"
@@ -231,6 +234,24 @@ TEST_F(ImportCsv, AStampThatFailsAfterTheRecordsIsReportedAsAFailure) {
                      "error 72 (" + std::string(failureMessage(72)) + ") in writeSlot: TANLIST.DAT: Input/output error\n");
   EXPECT_EQ(folder.read("TNVL1.DAT").size(), 3u * 128);
   EXPECT_EQ(folder.read("TANLIST.DAT"), directoryFile({slot1}));
+}
+
+// A directory the system lets the program read but not write: refused before the records.
+TEST_F(ImportCsv, AReadOnlyFileIsRefusedBeforeAnythingIsWritten) {
+  folder.write("in.csv", header + "2024-01-05,1,Oil,1\r\n");
+  const Files before = filesIn(folder.path());
+  CliRun run;
+  {
+    SysOverride sys;
+    sys.next().open = [](const char* path, int flags, mode_t mode) {
+      if (std::string_view(path) == "TANLIST.DAT" && (flags & O_ACCMODE) == O_RDWR) return errno = EROFS, -1;
+      return sys::realCalls().open(path, flags, mode);
+    };
+    run = runCli({"import", "csv", "--log", "1", "in.csv"});
+  }
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err, "tanvel: TANLIST.DAT cannot be written (a read-only file or disk); nothing was imported\n");
+  EXPECT_EQ(filesIn(folder.path()), before);
 }
 
 }  // namespace
