@@ -17,6 +17,7 @@
 #include "cli/Numbers.h"
 #include "cli/Reports.h"
 #include "console/Failure.h"
+#include "data/FileCommand.h"
 #include "data/LogScanner.h"
 #include "data/PresetsFile.h"
 #include "platform/Files.h"
@@ -169,6 +170,8 @@ class Commands {
       throw Refusal{(records.writable() ? std::string(DirectoryFile::fileName) : recordFileName(entry.number())) +
                     " cannot be written (a read-only file or disk); nothing was imported"};
     }
+    // The records and the stamp go together: Ctrl+C or SIGTERM waits for both.
+    const FileCommand command;
     records.writeRecords(placement.first, placement.records);
     try {
       directory.stampLastEntry(o_.log, stampDate());
