@@ -174,7 +174,7 @@ class Commands {
     const FileCommand command;
     records.writeRecords(placement.first, placement.records);
     try {
-      directory.stampLastEntry(o_.log, stampDate());
+      directory.stampLastEntry(o_.log, stampText(today_));
     } catch (const Failure& f) {
       throw Refusal{log + ": " + count + " added" + range + ", but its last-entry date could not be set: " +
                     failureText(f.code, f.where, f.detail)};
@@ -221,13 +221,6 @@ class Commands {
     } else {
       writeOutputFile(output, contents, data);
     }
-  }
-
-  // The last-entry stamp as record entry writes it: mm-dd-yyyy.
-  std::string stampDate() const {
-    char text[16];
-    std::snprintf(text, sizeof text, "%02d-%02d-%04d", today_.month % 100, today_.day % 100, today_.year % 10000);
-    return text;
   }
 
   const Options& o_;

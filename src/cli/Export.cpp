@@ -6,6 +6,7 @@
 #include "cli/Dates.h"
 #include "cli/Numbers.h"
 #include "cli/Text.h"
+#include "console/Cp437.h"
 
 namespace tanvel {
 namespace {
@@ -114,7 +115,7 @@ std::string folderJson(const PresetTable& presets, const std::vector<ExportedLog
     out += k == 1 ? "\n    {" : ",\n    {";
     appendMember(out, "key", "F" + std::to_string(k));
     out += ", ";
-    appendMember(out, "text", utf8Text(presets.entry(k)));
+    appendMember(out, "text", cp437ToUtf8(presets.entry(k)));
     out += '}';
   }
   out += "\n  ],\n  \"logs\": [";

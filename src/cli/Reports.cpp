@@ -7,6 +7,7 @@
 
 #include "cli/Json.h"
 #include "cli/Text.h"
+#include "console/Cp437.h"
 #include "models/ServicesDue.h"
 #include "models/Summaries.h"
 
@@ -46,7 +47,7 @@ std::string dueReport(const RecordFile& log, const PresetTable& presets, int log
       const bool due = h.dueAt(mileage);
       if (onlyDue && !due) continue;
       services.push_back({{"key", "F" + std::to_string(k)},
-                          {"service", utf8Text(presets.entry(k))},
+                          {"service", cp437ToUtf8(presets.entry(k))},
                           {"matches", jsonNumber(h.matchCount)},
                           {"firstMileage", jsonNumber(h.firstMileage)},
                           {"lastMileage", jsonNumber(h.lastMileage)},

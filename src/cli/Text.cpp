@@ -40,25 +40,10 @@ std::optional<std::u32string> codePoints(std::string_view utf8) {
 
 }  // namespace
 
-std::string utf8Text(std::string_view stored) {
-  std::string text;
-  text.reserve(stored.size() + 8);
-  for (std::size_t i = 0; i < stored.size();) {
-    // Printable ASCII, most of every text, goes across in runs.
-    std::size_t run = i;
-    while (run < stored.size() && stored[run] >= 32 && stored[run] < 127) ++run;
-    text.append(stored.data() + i, run - i);
-    if (run == stored.size()) break;
-    appendUtf8(text, cp437ToUnicode(static_cast<std::uint8_t>(stored[run])));
-    i = run + 1;
-  }
-  return text;
-}
-
 std::string fieldText(std::string_view stored) {
   // A zero byte shows as a blank, so trailing ones go with the blanks.
   while (!stored.empty() && (stored.back() == ' ' || stored.back() == '\0')) stored.remove_suffix(1);
-  return utf8Text(stored);
+  return cp437ToUtf8(stored);
 }
 
 StoredText storedText(std::string_view utf8) {

@@ -6,10 +6,7 @@
 // The stored texts are code page 437; what the command line reads and writes is UTF-8.
 namespace tanvel {
 
-// Stored text as UTF-8, every byte as the screen shows it (a zero byte is a blank, 1-31
-// and 127 the PC's picture glyphs).
-std::string utf8Text(std::string_view stored);
-// A fixed-width field the same way, without the blanks that fill it out.
+// A fixed-width field in UTF-8 (cp437ToUtf8), without the blanks that fill it out.
 std::string fieldText(std::string_view stored);
 
 // UTF-8 as code page 437 bytes, trailing blanks removed; `problem` says why a text

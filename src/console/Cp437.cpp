@@ -88,14 +88,15 @@ void appendUtf8(std::string& out, char32_t c) {
 
 std::string cp437ToUtf8(std::string_view bytes) {
   std::string out;
-  out.reserve(bytes.size());
-  for (char b : bytes) {
-    auto byte = static_cast<std::uint8_t>(b);
-    if (byte < 128) {
-      out += b;
-    } else {
-      appendUtf8(out, cp437ToUnicode(byte));
-    }
+  out.reserve(bytes.size() + 8);
+  for (std::size_t i = 0; i < bytes.size();) {
+    // Printable ASCII, most of every text, goes across in runs.
+    std::size_t run = i;
+    while (run < bytes.size() && bytes[run] >= 32 && bytes[run] < 127) ++run;
+    out.append(bytes.data() + i, run - i);
+    if (run == bytes.size()) break;
+    appendUtf8(out, cp437ToUnicode(static_cast<std::uint8_t>(bytes[run])));
+    i = run + 1;
   }
   return out;
 }

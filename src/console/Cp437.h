@@ -20,8 +20,8 @@ std::optional<std::uint8_t> unicodeToCp437(char32_t character);
 // becomes U+FFFD.
 void appendUtf8(std::string& out, char32_t character);
 
-// Bytes 128-255 become their UTF-8 glyphs; 0-127 stay as they are, so control bytes
-// such as CR LF keep their meaning for a printer.
+// Stored text in UTF-8, every byte as the screen shows it: 0 a blank, 1-31 and 127 the
+// PC's picture glyphs, so no stored byte reaches a printer or a file as a control.
 std::string cp437ToUtf8(std::string_view bytes);
 
 }  // namespace tanvel

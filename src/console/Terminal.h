@@ -14,6 +14,9 @@ struct Date {
   int day;
 };
 
+// The date as the last-entry stamp holds it: mm-dd-yyyy, with leading zeros.
+std::string stampText(const Date& date);
+
 enum class Sound {
   beep,     // 800 Hz for about 0.22 seconds
   refusal,  // the line editor's two tones, 1000 Hz then 500 Hz

@@ -172,13 +172,6 @@ std::string resolveName(std::string_view name) {
 std::vector<std::string> namesMatching(std::string_view pattern) { return scan(pattern); }
 
 // A name that is not there fails as ENOENT, that is 53.
-void deleteFile(std::string_view name, const char* where) { deleteNames({resolveName(name)}, where); }
-
-void deleteMatching(std::string_view pattern, const char* where) {
-  std::vector<std::string> names = scan(pattern);
-  if (names.empty()) throw Failure{53, where, std::string(pattern) + ": " + std::strerror(ENOENT)};
-  deleteNames(names, where);
-}
 
 void deleteNames(const std::vector<std::string>& names, const char* where) {
   for (const std::string& name : names) {

@@ -36,12 +36,8 @@ std::string resolveName(std::string_view name);
 // "?" in the pattern stands for exactly one character.
 std::vector<std::string> namesMatching(std::string_view pattern);
 
-// Deletes the file; failure 53 when there is none.
-void deleteFile(std::string_view name, const char* where);
-// Deletes every file that matches the pattern; failure 53 when none does. A name with
-// no "?" matches every case variant of itself.
-void deleteMatching(std::string_view pattern, const char* where);
-// Deletes the files, all of them, then flushes the folder once.
+// Deletes the files (names as namesMatching gives them), all of them, then flushes the
+// folder once.
 void deleteNames(const std::vector<std::string>& names, const char* where);
 
 // A file read from its start one piece at a time, for a reader that takes only as much

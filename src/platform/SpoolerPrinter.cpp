@@ -80,14 +80,6 @@ std::string seconds(int milliseconds) {
   return text;
 }
 
-// Every byte as its glyph, so that a stored byte never reaches the printer as a control.
-std::string glyphsUtf8(std::string_view text) {
-  std::string out;
-  out.reserve(text.size() * 2);
-  for (char ch : text) appendUtf8(out, cp437ToUnicode(static_cast<std::uint8_t>(ch)));
-  return out;
-}
-
 // lp's words go to standard error on the user's terminal, and a queue's state message
 // comes from whatever printer the server talks to: no control may pass, C1 included.
 std::string harmless(std::string_view line) {
@@ -131,7 +123,7 @@ SpoolerPrinter::~SpoolerPrinter() {
   }
 }
 
-void SpoolerPrinter::titleJobs(std::string_view title) { title_ = glyphsUtf8(title); }
+void SpoolerPrinter::titleJobs(std::string_view title) { title_ = cp437ToUtf8(title); }
 
 void SpoolerPrinter::start() {
   int in[2];
@@ -198,7 +190,7 @@ void SpoolerPrinter::start() {
 void SpoolerPrinter::send(std::string_view text, PrintWatch& watch) {
   if (text.empty()) return;
   if (child_ < 0) start();
-  write(glyphsUtf8(text), watch);
+  write(cp437ToUtf8(text), watch);
 }
 
 void SpoolerPrinter::endLine(PrintWatch& watch) {

@@ -588,11 +588,11 @@ TEST_F(EveryByteTest, StoredBytesReachTheServicesDueListThePresetsListAndThePrin
   std::string expected = printedHeadings(name);
   for (int k = 1; k <= 32; ++k) expected += printedLine(k, recordOf(records, k));
   EXPECT_EQ(print.printer.jobs[0], expected) << "the printer port gets the stored bytes unchanged";
-  // On the way to the spooler the bytes above 127 become their UTF-8 glyphs; the rest stay.
+  // On the way to the spooler every stored byte becomes its UTF-8 glyph, control bytes too.
   std::string sent = cp437ToUtf8(print.printer.jobs[0]);
   EXPECT_NE(sent.find("\xC3\x87\xC3\xBC\xC3\xA9"), std::string::npos);  // 128, 129, 130: Çüé
   EXPECT_NE(sent.find("\xE2\x96\x88"), std::string::npos);              // 219: █
-  EXPECT_NE(sent.find(byteRun(1, 31)), std::string::npos);
+  EXPECT_NE(sent.find("☺☻♥♦♣♠•"), std::string::npos);                  // 1 to 7
   EXPECT_EQ(folder.read("TNVL1.DAT"), records);
 }
 

@@ -51,15 +51,12 @@ TEST(Files, PatternMatchesExactlyOneCharacterForTheQuestionMark) {
     folder.write(name, "");
   }
   EXPECT_EQ(namesMatching("TNVL?.DAT"), (std::vector<std::string>{"TNVL1.DAT", "TNVLx.DAT", "tnvl2.dat"}));
-  deleteMatching("TNVL?.DAT", "test");
+  deleteNames(namesMatching("TNVL?.DAT"), "test");
   EXPECT_EQ(folder.names(), (std::vector<std::string>{"TNVL.DAT", "TNVL1.DATA", "TNVL10.DAT", "XTNVL1.DAT"}));
-  EXPECT_FAILURE(53, deleteMatching("TNVL?.DAT", "test"));
-  deleteFile("tnvl10.dat", "test");
-  EXPECT_FALSE(folder.exists("TNVL10.DAT"));
-  EXPECT_FAILURE(53, deleteFile("TNVL10.DAT", "test"));
+  EXPECT_EQ(namesMatching("tnvl10.dat"), std::vector<std::string>{"TNVL10.DAT"}) << "a name without ? is every case variant";
   SysOverride sys;
   sys.failFrom(SysCall::unlink, EACCES);
-  EXPECT_FAILURE(70, deleteFile("TNVL.DAT", "test"));
+  EXPECT_FAILURE(70, deleteNames({"TNVL.DAT"}, "test"));
 }
 
 TEST(Files, BlockFileReadsZeroPastTheEndAndWritesWhole) {
@@ -357,7 +354,7 @@ TEST(Files, FailuresNameTheFileAndTheSystemError) {
        "NONE.DAT: No such file or directory"},
       {"a folder that cannot be read", SysCall::opendir, EACCES, [] { resolveName("F.DAT"); }, 70,
        "the data folder: Permission denied"},
-      {"a delete refused", SysCall::unlink, EROFS, [] { deleteFile("F.DAT", "test"); }, 70,
+      {"a delete refused", SysCall::unlink, EROFS, [] { deleteNames({"F.DAT"}, "test"); }, 70,
        "F.DAT: Read-only file system"},
   };
   for (const Case& c : cases) {

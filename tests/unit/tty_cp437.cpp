@@ -60,9 +60,10 @@ TEST(Cp437, Utf8Forms) {
   }
 }
 
-TEST(Cp437, PrinterTextKeepsItsControlBytes) {
-  EXPECT_EQ(cp437ToUtf8("\xc9\xcd\xbb\r\nA\x01\x0c\xfb"), "╔═╗\r\nA\x01\x0c√");
-  EXPECT_EQ(cp437ToUtf8(std::string("\0\x7f", 2)), std::string("\0\x7f", 2));
+TEST(Cp437, StoredTextBecomesGlyphsControlBytesToo) {
+  EXPECT_EQ(cp437ToUtf8("\xc9\xcd\xbb\r\nA\x01\x0c\x1b\xfb"), "╔═╗♪◙A☺♀←√");
+  EXPECT_EQ(cp437ToUtf8(std::string("\0\x7f", 2)), " ⌂");
+  EXPECT_EQ(cp437ToUtf8("plain text"), "plain text");
   EXPECT_EQ(cp437ToUtf8(""), "");
 }
 
