@@ -28,6 +28,9 @@
 #   expect_bytes EXPECTED ACTUAL [MESSAGE]
 #                                 ACTUAL holds the bytes of EXPECTED, or both are dumped
 #                                 (MESSAGE: "ACTUAL is not as expected")
+#   expect_same_files BEFORE DIR WHAT
+#                                 DIR holds the same names as BEFORE, each file with the
+#                                 same bytes ("WHAT: ..." on a difference)
 # The walk through the program's screens:
 #   pass_notice                   at start-up: waits for the notice, presses x, waits for
 #                                 the main screen
@@ -102,6 +105,13 @@ expect_bytes() {
   echo "--- actual $2 ---" >&2
   od -A d -c "$2" >&2 || true
   fail "${3:-$2 is not as expected}"
+}
+expect_same_files() {
+  local before="$1" dir="$2" what="$3" file
+  [[ "$(ls -A "$dir")" == "$(ls -A "$before")" ]] || fail "$what: the data folder holds $(ls -A "$dir")"
+  for file in "$before"/*; do
+    expect_bytes "$file" "$dir/${file##*/}" "$what: ${file##*/} changed"
+  done
 }
 view_row() { printf '%4s  %-8s  %6s  %-47s  %6s' "$@"; }
 pane_value() { tm display-message -p -t "$TMUX_PANE_TARGET" "$1"; }

@@ -38,13 +38,7 @@ expect_ended() {
   expect_cursor_shown "$what"
 }
 
-expect_files_as_before() {
-  local what="$1"
-  [[ "$(ls -A "$data")" == "$(ls -A "$work/before")" ]] || fail "$what: the data folder holds $(ls -A "$data")"
-  for file in TANLIST.DAT TNVL1.DAT tanstrg.dat; do
-    expect_bytes "$work/before/$file" "$data/$file" "$what: $file changed"
-  done
-}
+expect_files_as_before() { expect_same_files "$work/before" "$data" "$1"; }
 
 start_shell "$data"
 

@@ -15,12 +15,7 @@ directory_of "$data/TANLIST.DAT" "$(slot " 1" "Blue van" "new log")"
 record 12000 03-07-85 "Oil change" 19.95 >"$data/TNVL1.DAT"
 cp "$data"/* "$work/before/"
 
-expect_files_as_before() {
-  [[ "$(ls -A "$data")" == "$(ls -A "$work/before")" ]] || fail "$1: the data folder holds $(ls -A "$data")"
-  for file in TANLIST.DAT TNVL1.DAT tanstrg.dat; do
-    expect_bytes "$work/before/$file" "$data/$file" "$1: $file changed"
-  done
-}
+expect_files_as_before() { expect_same_files "$work/before" "$data" "$1"; }
 
 main_prompt="Press letter from list below for desired function ..."
 notice="TANVEL needs 80x25; this terminal is 80x24. Please enlarge it."
