@@ -40,6 +40,21 @@ expect_ended() {
 
 expect_files_as_before() { expect_same_files "$work/before" "$data" "$1"; }
 
+# The rest of an addition once its service is entered: mileage, date, cost, then the page.
+finish_addition() {
+  wait_for "Enter the milage ..."
+  send_text "$1"
+  send Enter
+  wait_for "Enter date [mm-dd-yy]..."
+  send_text "$2"
+  send Enter
+  wait_for "Enter cost ...?"
+  send_text "$3"
+  send Enter
+  wait_gone "Enter cost ...?"
+  wait_for "Press letter for desired function ..."
+}
+
 start_shell "$data"
 
 for signal in TERM HUP; do
@@ -102,17 +117,7 @@ wait_gone "Please enlarge it"
 [[ "$(pane_value '#{cursor_y} #{cursor_x}')" == "20 30" ]] || fail "the cursor is not after the typed text"
 send_text "es"
 send Enter
-wait_for "Enter the milage ..."
-send_text 13000
-send Enter
-wait_for "Enter date [mm-dd-yy]..."
-send_text 05-02-85
-send Enter
-wait_for "Enter cost ...?"
-send_text 19.95
-send Enter
-wait_gone "Enter cost ...?"
-wait_for "Press letter for desired function ..."
+finish_addition 13000 05-02-85 19.95
 [[ "$(row 7)" == "   2  05-02-85   13000  Tires"*"   19.95" ]] || fail "the record is not on the page"
 send q
 expect_ended 0 "Q after the resize"
@@ -147,17 +152,7 @@ wait_gone "Stopped"
 [[ "$(pane_value '#{cursor_y} #{cursor_x}')" == "20 30" ]] || fail "the cursor is not after the typed text after fg"
 send_text "kes"
 send Enter
-wait_for "Enter the milage ..."
-send_text 14000
-send Enter
-wait_for "Enter date [mm-dd-yy]..."
-send_text 06-01-85
-send Enter
-wait_for "Enter cost ...?"
-send_text 80
-send Enter
-wait_gone "Enter cost ...?"
-wait_for "Press letter for desired function ..."
+finish_addition 14000 06-01-85 80
 [[ "$(row 8)" == "   3  06-01-85   14000  Brakes"*"   80.00" ]] || fail "the record typed across Ctrl+Z is not on the page"
 send q
 # A stopped job loses the rest of its command line: fg gives the status instead.
