@@ -23,7 +23,7 @@ const std::map<std::string, std::set<std::string>> allowed = {
     {"platform/tty", {"console", "platform"}},
     {"data", {"console", "platform"}},
     {"models", {"console", "data"}},
-    {"formats", {"console", "data", "models"}},
+    {"formats", {"console", "platform", "data", "models"}},
     {"cli", {"console", "platform", "data", "models", "formats"}},
     {"cli/commands", {"console", "platform", "data", "models", "formats", "cli"}},
     {"session", {"console", "data"}},
