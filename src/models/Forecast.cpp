@@ -7,7 +7,8 @@
 #include <unordered_map>
 #include <unordered_set>
 
-#include "console/Cp437.h"
+#include "core/Cp437.h"
+#include "core/Text.h"
 
 namespace tanvel {
 namespace {
@@ -18,36 +19,6 @@ const long firstDay = dayNumber({1, 1, 1});
 const long lastDay = dayNumber({9999, 12, 30});
 
 bool nameable(long day) { return day >= firstDay && day <= lastDay; }
-
-char lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
-bool foldedEqual(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (a[i] != b[i] && lower(a[i]) != lower(b[i])) return false;
-  }
-  return true;
-}
-
-// A record's service as it is compared: the blanks that fill the field out removed (a
-// zero byte shows as a blank, so trailing ones go with them).
-std::string_view recordService(const LogRecord& record) {
-  std::string_view text = record.service();
-  while (!text.empty() && (text.back() == ' ' || text.back() == '\0')) text.remove_suffix(1);
-  return text;
-}
-
-std::string withoutTrailingBlanks(std::string_view text) {
-  while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
-  return std::string(text);
-}
-
-// A service's text as it is matched: ASCII case folded.
-std::string folded(std::string_view text) {
-  std::string key(text);
-  for (char& c : key) c = lower(c);
-  return key;
-}
 
 // What the walk over the log gathers for one service.
 struct Gathered {
@@ -69,12 +40,12 @@ std::vector<Gathered> servicesOf(const PresetTable& presets, const std::vector<I
   std::vector<Gathered> services;
   auto find = [&services](std::string_view stored) -> Gathered* {
     for (Gathered& g : services) {
-      if (foldedEqual(g.forecast.stored, stored)) return &g;
+      if (equalIgnoringAsciiCase(g.forecast.stored, stored)) return &g;
     }
     return nullptr;
   };
   for (int k = 1; k <= 10; ++k) {
-    const std::string stored = withoutTrailingBlanks(presets.entry(k));
+    const std::string stored(withoutTrailingBlanks(presets.entry(k)));
     if (stored.empty() || find(stored)) continue;
     Gathered g;
     g.forecast.stored = stored;
@@ -83,7 +54,7 @@ std::vector<Gathered> servicesOf(const PresetTable& presets, const std::vector<I
     services.push_back(std::move(g));
   }
   for (const IntervalsLine& line : intervals) {
-    const std::string stored = withoutTrailingBlanks(line.stored);
+    const std::string stored(withoutTrailingBlanks(line.stored));
     Gathered* g = find(stored);
     if (!g) {
       services.emplace_back();
@@ -186,7 +157,7 @@ const char* dueStatusName(DueStatus status) {
 }
 
 bool isFillUp(const NumberedRecord& record, const std::vector<int>& fillUpRecords) {
-  return foldedEqual(recordService(record.record), fillUpService) ||
+  return equalIgnoringAsciiCase(trimmedField(record.record.service()), fillUpService) ||
          std::binary_search(fillUpRecords.begin(), fillUpRecords.end(), record.number);
 }
 
@@ -195,7 +166,7 @@ Forecast forecastLog(const std::vector<NumberedRecord>& records, const PresetTab
   const int currentYear = options.currentYear.value_or(options.today.year);
   std::vector<Gathered> services = servicesOf(presets, intervals);
   std::unordered_map<std::string, std::size_t> byKey;
-  for (std::size_t i = 0; i < services.size(); ++i) byKey.emplace(folded(services[i].forecast.stored), i);
+  for (std::size_t i = 0; i < services.size(); ++i) byKey.emplace(asciiLowered(services[i].forecast.stored), i);
 
   Forecast result;
   result.today = options.today;
@@ -262,9 +233,9 @@ Forecast forecastLog(const std::vector<NumberedRecord>& records, const PresetTab
       }
     }
     if (isFillUp(*c.numbered, options.fillUpRecords)) continue;
-    const std::string_view service = recordService(record);
+    const std::string_view service = trimmedField(record.service());
     if (service.empty()) continue;
-    auto [at, added] = byKey.emplace(folded(service), services.size());
+    auto [at, added] = byKey.emplace(asciiLowered(service), services.size());
     if (added) {
       services.emplace_back();
       services.back().forecast.stored = std::string(service);
@@ -299,7 +270,7 @@ Forecast forecastLog(const std::vector<NumberedRecord>& records, const PresetTab
   services.erase(std::remove_if(services.begin(), services.end(),
                                 [&](const Gathered& g) {
                                   const ServiceForecast& f = g.forecast;
-                                  if (foldedEqual(f.stored, fillUpService)) return true;
+                                  if (equalIgnoringAsciiCase(f.stored, fillUpService)) return true;
                                   if (f.fileLine > 0) return false;
                                   if (f.preset > 0) {
                                     if (f.performances == 0) result.notDone.push_back(f.service);
@@ -320,7 +291,7 @@ Forecast forecastLog(const std::vector<NumberedRecord>& records, const PresetTab
     const bool ownA = a.forecast.preset == 0 && a.forecast.fileLine == 0;
     const bool ownB = b.forecast.preset == 0 && b.forecast.fileLine == 0;
     if (ownA != ownB) return ownB;
-    return ownA && folded(a.forecast.stored) < folded(b.forecast.stored);
+    return ownA && asciiLowered(a.forecast.stored) < asciiLowered(b.forecast.stored);
   });
   for (std::size_t i = 0; i < services.size(); ++i) services[i].order = i;
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "console/Date.h"
+#include "core/Date.h"
 #include "data/IntervalsFile.h"
 #include "data/PresetTable.h"
 #include "models/LogListing.h"

@@ -3,7 +3,7 @@
 #include <optional>
 #include <vector>
 
-#include "console/Date.h"
+#include "core/Date.h"
 #include "models/LogListing.h"
 
 // Records whose date contradicts the order of the mileage: one typed with the wrong year

@@ -5,7 +5,7 @@
 
 #include "cli/CommandTable.h"
 #include "cli/Folder.h"
-#include "cli/Text.h"
+#include "core/Text.h"
 #include "data/SyncConflicts.h"
 #include "formats/DateContradictions.h"
 #include "models/LogListing.h"
