@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "console/Failure.h"
+#include "core/Failure.h"
 #include "data/LogScanner.h"
 #include "data/SignalsHeldUntilWritten.h"
 

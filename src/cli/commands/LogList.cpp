@@ -4,7 +4,7 @@
 
 #include "cli/CommandTable.h"
 #include "cli/Json.h"
-#include "cli/Text.h"
+#include "core/Text.h"
 #include "cli/TextTable.h"
 #include "models/LogListing.h"
 

@@ -5,7 +5,8 @@
 #include <string>
 
 #include "cli/Command.h"
-#include "cli/Text.h"
+#include "core/Text.h"
+#include "platform/Utf8.h"
 #include "data/DirectoryEntry.h"
 
 namespace tanvel::commands {
@@ -16,7 +17,7 @@ inline std::string storedLogName(const Context& context, const std::string& give
   for (char c : given) {
     if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) context.usage("NAME: a control character cannot be stored");
   }
-  StoredText stored = storedText(given);
+  StoredText stored = storedTextOfUtf8(given);
   if (!stored.problem.empty()) context.usage("NAME: " + stored.problem);
   // A name that begins with a blank is kept as typed, as Add new log keeps it.
   if (stored.bytes.find_first_not_of(' ') == std::string::npos) context.usage("NAME: give the log a name");
