@@ -1,4 +1,4 @@
-#include "cli/Json.h"
+#include "formats/Json.h"
 
 #include <cstdio>
 
@@ -9,8 +9,8 @@
 namespace tanvel {
 namespace {
 
-// The members of a record's and of a log's JSON, in order, given to `to` as a tree or a
-// line takes them: the one place each shape is written.
+// The members of a record's and of a log's JSON, in order: the one place each shape is
+// written.
 template <typename Members>
 void recordMembers(Members& to, const NumberedRecord& r, int currentYear) {
   to.integer("record", r.number);
@@ -43,24 +43,8 @@ std::string isoOrEmpty(std::string_view stored, int currentYear) {
   return date ? isoText(*date) : std::string();
 }
 
-struct TreeMembers {
-  Json& json;
-  void integer(const char* key, long long value) { json[key] = value; }
-  void null(const char* key) { json[key] = nullptr; }
-  void stored(const char* key, std::string_view field) { json[key] = cp437ToUtf8(field); }
-  void text(const char* key, const char* storedKey, std::string_view field) {
-    json[key] = fieldText(field);
-    stored(storedKey, field);
-  }
-  void date(const char* key, const char* storedKey, std::string_view field, int currentYear) {
-    json[key] = jsonDate(field, currentYear);
-    stored(storedKey, field);
-  }
-  void number(const char* key, float value) { json[key] = jsonNumber(value); }
-};
-
-// "key": value, `separator` between members; a number as the CSV's text, which JSON
-// reads as the same number as it stands.
+// "key": value, `separator` between members; a number as the CSV's text, which is
+// jsonNumber's rule as it stands.
 struct LineMembers {
   std::string& out;
   std::string_view separator;
@@ -129,25 +113,11 @@ Json jsonDate(std::string_view stored, int currentYear) {
   return iso.empty() ? Json(nullptr) : Json(iso);
 }
 
-Json recordJson(const NumberedRecord& record, int currentYear) {
-  Json json = Json::object();
-  TreeMembers members{json};
-  recordMembers(members, record, currentYear);
-  return json;
-}
-
 void appendRecordJson(std::string& out, const NumberedRecord& record, int currentYear) {
   out += '{';
   LineMembers members{out, ", "};
   recordMembers(members, record, currentYear);
   out += '}';
-}
-
-Json logJson(int slot, const DirectoryEntry& entry, int currentYear) {
-  Json json = Json::object();
-  TreeMembers members{json};
-  logMembers(members, slot, entry, currentYear);
-  return json;
 }
 
 void appendLogMembers(std::string& out, int slot, const DirectoryEntry& entry, int currentYear,
