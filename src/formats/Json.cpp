@@ -9,8 +9,8 @@
 namespace tanvel {
 namespace {
 
-// The members of a record's and of a log's JSON, in order: the one place each shape is
-// written.
+// The members of a record's and of a log's JSON, in order, given to `to` as a line (or,
+// for a log, a tree) takes them: the one place each shape is written.
 template <typename Members>
 void recordMembers(Members& to, const NumberedRecord& r, int currentYear) {
   to.integer("record", r.number);
@@ -42,6 +42,21 @@ std::string isoOrEmpty(std::string_view stored, int currentYear) {
   const auto date = monthDayYear(stored, currentYear);
   return date ? isoText(*date) : std::string();
 }
+
+struct TreeMembers {
+  Json& json;
+  void integer(const char* key, long long value) { json[key] = value; }
+  void null(const char* key) { json[key] = nullptr; }
+  void stored(const char* key, std::string_view field) { json[key] = cp437ToUtf8(field); }
+  void text(const char* key, const char* storedKey, std::string_view field) {
+    json[key] = fieldText(field);
+    stored(storedKey, field);
+  }
+  void date(const char* key, const char* storedKey, std::string_view field, int currentYear) {
+    json[key] = jsonDate(field, currentYear);
+    stored(storedKey, field);
+  }
+};
 
 // "key": value, `separator` between members; a number as the CSV's text, which is
 // jsonNumber's rule as it stands.
@@ -118,6 +133,13 @@ void appendRecordJson(std::string& out, const NumberedRecord& record, int curren
   LineMembers members{out, ", "};
   recordMembers(members, record, currentYear);
   out += '}';
+}
+
+Json logJson(int slot, const DirectoryEntry& entry, int currentYear) {
+  Json json = Json::object();
+  TreeMembers members{json};
+  logMembers(members, slot, entry, currentYear);
+  return json;
 }
 
 void appendLogMembers(std::string& out, int slot, const DirectoryEntry& entry, int currentYear,

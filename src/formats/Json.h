@@ -67,7 +67,8 @@ void appendRecordJson(std::string& out, const NumberedRecord& record, int curren
 // of its last entry ("new log" reads as no date):
 //   {"slot": 1, "number": 1, "storedNumber": " 1 ", "name": "Blue van",
 //    "storedName": ..., "lastEntry": "1985-03-07", "storedLastEntry": "03-07-1985"}
-// as lines of text, each indented by `indent` and ended by ",\n".
+Json logJson(int slot, const DirectoryEntry& entry, int currentYear);
+// Its members as lines of text, each indented by `indent` and ended by ",\n".
 void appendLogMembers(std::string& out, int slot, const DirectoryEntry& entry, int currentYear,
                       std::string_view indent);
 

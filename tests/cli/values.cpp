@@ -11,7 +11,7 @@
 namespace tanvel {
 namespace {
 
-// The shapes as a tree, member by member, for the line the export writes to agree with.
+// A record's shape as a tree, member by member, for the line the export writes to agree with.
 Json recordTree(const NumberedRecord& r, int currentYear) {
   return Json{{"record", r.number},
               {"date", jsonDate(r.record.date(), currentYear)},
@@ -20,20 +20,6 @@ Json recordTree(const NumberedRecord& r, int currentYear) {
               {"service", fieldText(r.record.service())},
               {"storedService", cp437ToUtf8(r.record.service())},
               {"cost", jsonNumber(r.record.cost())}};
-}
-
-Json logTree(int slot, const DirectoryEntry& entry, int currentYear) {
-  std::string digits;
-  for (char c : entry.number()) {
-    if (c >= '0' && c <= '9') digits += c;
-  }
-  return Json{{"slot", slot},
-              {"number", digits.empty() ? Json(nullptr) : Json(std::stoll(digits))},
-              {"storedNumber", cp437ToUtf8(entry.number())},
-              {"name", fieldText(entry.name())},
-              {"storedName", cp437ToUtf8(entry.name())},
-              {"lastEntry", jsonDate(entry.lastEntry(), currentYear)},
-              {"storedLastEntry", cp437ToUtf8(entry.lastEntry())}};
 }
 
 // A record's JSON as a value for a document and as the line the export streams: one
@@ -75,7 +61,7 @@ TEST(Values, ALogHasOneJsonShape) {
     SCOPED_TRACE(c.slot.substr(0, 3));
     DirectoryEntry entry;
     std::copy(c.slot.begin(), c.slot.end(), entry.bytes.begin());
-    const Json tree = logTree(7, entry, 2026);
+    const Json tree = logJson(7, entry, 2026);
     std::string lines = "{\n";
     appendLogMembers(lines, 7, entry, 2026, "  ");
     lines += "  \"end\": 0\n}";
