@@ -22,6 +22,9 @@
   X(group, "interval", "The intervals the forecast takes from intervals.txt", noSetup)                  \
   X(intervalSet, "interval set", "Set a service's interval by mileage and by time", needsFolder | takesLock) \
   X(intervalList, "interval list", "The services intervals.txt gives intervals", needsFolder)           \
+  X(group, "log", "The logs of the data folder and the units each is kept in", noSetup)                \
+  X(logSet, "log set", "The units a log is kept in: distance, volume, currency (units.txt)",            \
+    needsDirectory | takesLock)                                                                         \
   X(chart, "chart", "A bar a year of a log's cost, mileage or cost per mile", needsLog)                 \
   X(report, "report", "A log's printable history as HTML, or every log's and an index",                 \
     optionalLog | needsPresets)                                                                         \
