@@ -61,25 +61,34 @@ TEST(UnitsFile, LinesThatAreRefused) {
   }
 }
 
+// The parts a command gives; "" for a currency not given.
+UnitsGiven given(std::optional<D> distance, std::optional<V> volume, const char* currency) {
+  UnitsGiven parts{distance, volume, {}};
+  if (*currency) parts.currency = currency;
+  return parts;
+}
+
 TEST(UnitsFile, SettingALogKeepsTheRestOfTheFile) {
   const std::string file = "# mine\nlog 2: distance km   # the Golf\n\nlog 5: currency GBP\n";
   const struct {
     std::string name, text;
     int log;
-    UnitsGiven given;
+    std::optional<D> distance;
+    std::optional<V> volume;
+    const char* currency;
     std::string result;
   } cases[] = {
-      {"a part given joins the line's own, and its comment stays", file, 2, {{}, V::litres, "EUR"},
+      {"a part given joins the line's own, and its comment stays", file, 2, {}, V::litres, "EUR",
        "# mine\nlog 2: distance km, volume L, currency EUR  # the Golf\n\nlog 5: currency GBP\n"},
-      {"a part given replaces its own", file, 5, {D::hours, {}, "\xE2\x82\xAC"},
+      {"a part given replaces its own", file, 5, D::hours, {}, "\xE2\x82\xAC",
        "# mine\nlog 2: distance km   # the Golf\n\nlog 5: distance hours, currency \xE2\x82\xAC\n"},
-      {"a new log goes at the end", file, 7, {D::km, {}, {}}, file + "log 7: distance km\n"},
+      {"a new log goes at the end", file, 7, D::km, {}, "", file + "log 7: distance km\n"},
       {"in CR LF where the file has it, after a last line without its end", "# x\r\nlog 1: distance km", 3,
-       {D::km, {}, {}}, "# x\r\nlog 1: distance km\r\nlog 3: distance km\r\n"},
+       D::km, {}, "", "# x\r\nlog 1: distance km\r\nlog 3: distance km\r\n"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    const UnitsEdit edit = setUnits(c.text, c.log, c.given);
+    const UnitsEdit edit = setUnits(c.text, c.log, given(c.distance, c.volume, c.currency));
     EXPECT_EQ(edit.error, "");
     EXPECT_EQ(edit.text, c.result);
   }
