@@ -9,13 +9,13 @@
 
 #include "cli/Folder.h"
 #include "cli/Messages.h"
-#include "console/Date.h"
+#include "core/Date.h"
 #include "data/DirectoryEntry.h"
 #include "data/DirectoryFile.h"
 #include "data/PresetTable.h"
 #include "data/RecordFile.h"
 #include "data/DataFolderLock.h"
-#include "data/LogUnits.h"
+#include "core/LogUnits.h"
 
 namespace CLI {
 class App;

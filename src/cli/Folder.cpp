@@ -55,7 +55,7 @@ Written writeOutputFile(const std::string& path, std::string_view contents, cons
     const std::string name = nameOf(p);
     // The lock file too: an output renamed over it would leave the running program's
     // lock on a file no longer in the folder, and the next program would lock another.
-    const bool own = dataFileName(name).has_value() || namesEqualIgnoringCase(name, lockFileName);
+    const bool own = dataFileName(name).has_value() || equalIgnoringAsciiCase(name, lockFileName);
     if (!p.empty() && !dataFolder.empty() && own && sameFile(folderOf(p), dataFolder)) {
       throw Refusal{path + " is one of the data folder's own files; choose another name"};
     }

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <utility>
 
-#include "console/Failure.h"
+#include "core/Failure.h"
 #include "console/Format.h"
 #include "data/DirectoryFile.h"
 #include "data/PresetsFile.h"

@@ -1,5 +1,6 @@
 #include "data/UnitsFile.h"
 
+#include "core/Text.h"
 #include "data/DataFileNames.h"
 #include "data/DirectoryFile.h"
 #include "platform/Files.h"
@@ -28,17 +29,17 @@ std::string readPart(std::string_view part, UnitsGiven& given) {
   const std::string_view word = part.substr(0, blank);
   const std::string_view value = blank == std::string_view::npos ? std::string_view() : trimmed(part.substr(blank));
   const std::string shown = "\"" + std::string(part) + "\"";
-  if (namesEqualIgnoringCase(word, "distance")) {
+  if (equalIgnoringAsciiCase(word, "distance")) {
     if (given.distance) return "two distances";
     given.distance = distanceNamed(value);
     return given.distance ? std::string() : shown + ": the distance is miles, km or hours";
   }
-  if (namesEqualIgnoringCase(word, "volume")) {
+  if (equalIgnoringAsciiCase(word, "volume")) {
     if (given.volume) return "two volumes";
     given.volume = volumeNamed(value);
     return given.volume ? std::string() : shown + ": the volume is gal, imp-gal or L";
   }
-  if (namesEqualIgnoringCase(word, "currency")) {
+  if (equalIgnoringAsciiCase(word, "currency")) {
     if (given.currency) return "two currencies";
     const std::string problem = currencyProblem(value);
     if (!problem.empty()) return shown + ": " + problem;
@@ -55,7 +56,7 @@ std::string readLine(std::string_view text, UnitsLine& out, bool& isLog) {
   text = trimmed(text);
   if (text.empty() || text.front() == '#') return {};
   isLog = true;
-  if (text.size() < 3 || !namesEqualIgnoringCase(text.substr(0, 3), "log")) return std::string(lineForm);
+  if (text.size() < 3 || !equalIgnoringAsciiCase(text.substr(0, 3), "log")) return std::string(lineForm);
   std::string_view rest = trimmed(text.substr(3));
   std::size_t digits = 0;
   while (digits < rest.size() && rest[digits] >= '0' && rest[digits] <= '9') ++digits;

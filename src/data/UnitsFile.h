@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "data/DataFileNames.h"
-#include "data/LogUnits.h"
+#include "core/LogUnits.h"
 
 // units.txt in the data folder: the units each log is kept in, one log a line, in
 // UTF-8. The screens never read it; a log it does not name is in miles, US gallons and

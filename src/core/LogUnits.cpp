@@ -1,8 +1,8 @@
-#include "data/LogUnits.h"
+#include "core/LogUnits.h"
 
 #include <cstdint>
 
-#include "data/DataFileNames.h"
+#include "core/Text.h"
 
 namespace tanvel {
 namespace {
@@ -65,14 +65,14 @@ const char* volumeName(VolumeUnit unit) {
 
 std::optional<DistanceUnit> distanceNamed(std::string_view word) {
   for (DistanceUnit unit : {DistanceUnit::miles, DistanceUnit::km, DistanceUnit::hours}) {
-    if (namesEqualIgnoringCase(word, distanceName(unit))) return unit;
+    if (equalIgnoringAsciiCase(word, distanceName(unit))) return unit;
   }
   return std::nullopt;
 }
 
 std::optional<VolumeUnit> volumeNamed(std::string_view word) {
   for (VolumeUnit unit : {VolumeUnit::usGallons, VolumeUnit::imperialGallons, VolumeUnit::litres}) {
-    if (namesEqualIgnoringCase(word, volumeName(unit))) return unit;
+    if (equalIgnoringAsciiCase(word, volumeName(unit))) return unit;
   }
   return std::nullopt;
 }
