@@ -2,7 +2,6 @@
 
 #include "core/Text.h"
 #include "data/DataFileNames.h"
-#include "data/DirectoryFile.h"
 #include "platform/Files.h"
 
 namespace tanvel {
@@ -62,9 +61,9 @@ std::string readLine(std::string_view text, UnitsLine& out, bool& isLog) {
   while (digits < rest.size() && rest[digits] >= '0' && rest[digits] <= '9') ++digits;
   if (digits == 0) return std::string(lineForm);
   int log = 0;
-  for (std::size_t i = 0; i < digits && log <= DirectoryFile::slotCount; ++i) log = log * 10 + (rest[i] - '0');
-  if (log < 1 || log > DirectoryFile::slotCount) {
-    return "log " + std::string(rest.substr(0, digits)) + ": a log is 1 to " + std::to_string(DirectoryFile::slotCount);
+  for (std::size_t i = 0; i < digits && log <= mostUnitsLog; ++i) log = log * 10 + (rest[i] - '0');
+  if (log < 1 || log > mostUnitsLog) {
+    return "log " + std::string(rest.substr(0, digits)) + ": a log is 1 to " + std::to_string(mostUnitsLog);
   }
   out.log = log;
   rest = trimmed(rest.substr(digits));
@@ -161,8 +160,8 @@ std::string unitsLine(int log, const UnitsGiven& given) {
 UnitsEdit setUnits(std::string_view text, int log, const UnitsGiven& given) {
   const UnitsReading reading = parseUnits(text);
   if (!reading.error.empty()) return {{}, reading.error};
-  if (log < 1 || log > DirectoryFile::slotCount) {
-    return {{}, "a log is 1 to " + std::to_string(DirectoryFile::slotCount)};
+  if (log < 1 || log > mostUnitsLog) {
+    return {{}, "a log is 1 to " + std::to_string(mostUnitsLog)};
   }
   if (given.currency) {
     const std::string problem = currencyProblem(*given.currency);

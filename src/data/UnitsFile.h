@@ -16,13 +16,16 @@
 //   log 2: distance km, volume L, currency EUR
 //   log 5: distance hours          # the parts left out are the defaults
 //
-// A line is "log", the log's number (1 to 15), a colon and its parts, each a word and
+// A line is "log", the log's number (1 to 32767), a colon and its parts, each a word and
 // its value, at most one of each, in any order: distance miles|km|hours, volume
 // gal|imp-gal|L, currency and a symbol or an ISO 4217 code. The words and units read in
 // any case. A hash after the parts begins a comment. Blank lines are ignored, a line
 // may end in CR LF, and a byte order mark at the start is skipped.
 namespace tanvel {
 
+// A log's number: the fifteen the screens list and any slot past them, as far as a
+// number the screens read can go.
+inline constexpr int mostUnitsLog = 32767;
 // A few lines; anything near this is not a file of units.
 inline constexpr std::size_t longestUnitsFile = 1 << 20;
 

@@ -32,6 +32,8 @@ TEST_F(KmLog, LogSetWritesUnitsTxtAndLeavesTheDataFilesByteForByte) {
   after.erase("units.txt");
   EXPECT_EQ(after, before) << "the directory, the record file and the presets as they were";
   EXPECT_EQ(units.substr(units.rfind("\nlog") + 1), "log 1: distance km, volume L, currency EUR\n");
+  run = runCli({"log", "list"});
+  EXPECT_EQ(run.out.substr(run.out.find('\n') + 1), "  1  Blue van  03-07-1985        2  km, L, \u20AC\n");
 
   // The file is a person's too: an edit by hand is kept around the line set.
   folder.write("units.txt", "# the Golf, bought in Kiel\nlog 1: distance km  # odometer in km\n");
@@ -50,7 +52,7 @@ TEST_F(KmLog, LogSetRefusesWhatCannotBeWritten) {
       {{"1", "--distance", "leagues"}, 2, "tanvel: --distance leagues: the distance is miles, km or hours" + see},
       {{"1", "--volume", "barrels"}, 2, "tanvel: --volume barrels: the volume is gal, imp-gal or L" + see},
       {{"1", "--currency", "12"}, 2, "tanvel: --currency 12: a currency cannot hold a digit" + see},
-      {{"16", "--distance", "km"}, 2, "tanvel: log 16: a log is 1 to 15" + see},
+      {{"0", "--distance", "km"}, 2, "tanvel: log 0: a log is 1 to 32767" + see},
       {{"2", "--distance", "km"}, 1, "tanvel: no log 2 in " + folder.path() + "\n"},
   };
   const Files before = filesIn(folder.path());

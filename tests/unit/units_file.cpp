@@ -40,8 +40,8 @@ TEST(UnitsFile, LinesThatAreRefused) {
       {"# ok\nlorry 2: distance km", "units.txt:2: a line is log N: distance km, volume L, currency EUR"},
       {"log: distance km", "units.txt:1: a line is log N: distance km, volume L, currency EUR"},
       {"log 2 distance km", "units.txt:1: a line is log N: distance km, volume L, currency EUR"},
-      {"log 0: distance km", "units.txt:1: log 0: a log is 1 to 15"},
-      {"log 99999999999999999999: distance km", "units.txt:1: log 99999999999999999999: a log is 1 to 15"},
+      {"log 0: distance km", "units.txt:1: log 0: a log is 1 to 32767"},
+      {"log 99999999999999999999: distance km", "units.txt:1: log 99999999999999999999: a log is 1 to 32767"},
       {"log 2: distance furlongs", "units.txt:1: \"distance furlongs\": the distance is miles, km or hours"},
       {"log 2: volume", "units.txt:1: \"volume\": the volume is gal, imp-gal or L"},
       {"log 2: speed fast", "units.txt:1: \"speed fast\": a part is distance, volume or currency and its value"},
@@ -101,7 +101,7 @@ TEST(UnitsFile, SettingALogKeepsTheRestOfTheFile) {
   EXPECT_EQ(setUnits("log 1 km\n", 2, {D::km, {}, {}}).error,
             "units.txt:1: a line is log N: distance km, volume L, currency EUR");
   EXPECT_EQ(setUnits("", 2, {{}, {}, "a,b"}).error, "a currency cannot hold , # : or \"");
-  EXPECT_EQ(setUnits("", 16, {D::km, {}, {}}).error, "a log is 1 to 15");
+  EXPECT_EQ(setUnits("", 32768, {D::km, {}, {}}).error, "a log is 1 to 32767");
 }
 
 TEST(UnitsFile, CurrenciesAreShownByTheirSymbol) {

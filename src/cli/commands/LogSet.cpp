@@ -26,8 +26,8 @@ struct LogSet {
   }
 
   void check(Context& context) {
-    if (log < 1 || log > DirectoryFile::slotCount) {
-      context.usage("log " + std::to_string(log) + ": a log is 1 to " + std::to_string(DirectoryFile::slotCount));
+    if (log < 1 || log > mostUnitsLog) {
+      context.usage("log " + std::to_string(log) + ": a log is 1 to " + std::to_string(mostUnitsLog));
     }
     if (!distance.empty()) {
       given.distance = distanceNamed(distance);
