@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -15,6 +16,10 @@ enum class DataFileKind { directory, records, presets, intervals };
 
 // The optional text file of service intervals the command line reads.
 inline constexpr const char* intervalsFileName = "intervals.txt";
+
+// More than any data file can hold (a record file of 32767 records is 4 MiB less 128
+// bytes): what a reader of a file that may be one takes at most.
+inline constexpr std::uint64_t largestDataFile = 8u << 20;
 
 struct DataFileName {
   DataFileKind kind;
