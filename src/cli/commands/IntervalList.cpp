@@ -5,7 +5,7 @@
 #include "cli/CommandTable.h"
 #include "cli/Folder.h"
 #include "cli/Options.h"
-#include "cli/TextTable.h"
+#include "formats/TextTable.h"
 #include "data/IntervalsFile.h"
 #include "platform/Files.h"
 
