@@ -130,7 +130,7 @@ std::optional<std::vector<IntervalsLine>> folderIntervals(const Context& context
   return std::move(reading.services);
 }
 
-Forecast contextForecast(const Context& context, const std::vector<NumberedRecord>& records,
+Forecast contextForecast(const Context& context, int log, const std::vector<NumberedRecord>& records,
                          const std::vector<IntervalsLine>& intervals, const Date& day,
                          const std::optional<double>& mileage, int within) {
   ForecastOptions options;
@@ -138,7 +138,7 @@ Forecast contextForecast(const Context& context, const std::vector<NumberedRecor
   options.mileage = mileage;
   options.within = within;
   options.currentYear = context.today.year;
-  return forecastLog(records, context.presets, intervals, options);
+  return forecastLog(records, context.presets, intervalsForLog(intervals, log), options);
 }
 
 }  // namespace tanvel

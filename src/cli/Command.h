@@ -193,9 +193,10 @@ inline constexpr CommandCode commandCode{
 // ("intervals.txt:LINE: what is wrong") is said on context.err and there is none.
 std::optional<std::vector<IntervalsLine>> folderIntervals(const Context& context);
 
-// The forecast of the context's log, two-digit years read against the system's year
-// (context.today's), whatever day the forecast is for.
-Forecast contextForecast(const Context& context, const std::vector<NumberedRecord>& records,
+// The forecast of a log, with the intervals that hold for it (its own section's lines
+// over the folder's), two-digit years read against the system's year (context.today's),
+// whatever day the forecast is for.
+Forecast contextForecast(const Context& context, int log, const std::vector<NumberedRecord>& records,
                          const std::vector<IntervalsLine>& intervals, const Date& day,
                          const std::optional<double>& mileage, int within);
 
