@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <regex>
 
+#include "core/Text.h"
 #include "data/DirectoryEntry.h"
 #include "data/LogRecord.h"
 #include "platform/Files.h"
@@ -21,7 +22,7 @@ struct Mark {
 
 // Each tool's mark, written from its documented naming. The stem is greedy, so of a
 // copy of a copy the last mark comes off first and the rest is matched again. Compiled
-// at the first name that could carry one, not at every start of the program.
+// at the first name that may carry one, not at every start of the program.
 const std::vector<Mark>& marks() {
   static const std::vector<Mark> compiled{
       // Syncthing: NAME.sync-conflict-<date>-<time>-<first 7 characters of the device ID>.EXT
@@ -39,21 +40,16 @@ const std::vector<Mark>& marks() {
   return compiled;
 }
 
-// Every mark above holds "conflict" in some case; a name without it is none.
-bool mayCarryMark(std::string_view name) {
-  constexpr std::string_view word = "conflict";
-  for (std::size_t i = 0; i + word.size() <= name.size(); ++i) {
-    std::size_t n = 0;
-    while (n < word.size() && (name[i + n] | 0x20) == word[n]) ++n;
-    if (n == word.size()) return true;
-  }
-  return false;
-}
-
 // The data file a name is a copy of, with the tool of the outermost mark.
 std::optional<ConflictCopy> copyOf(std::string_view name, int depth) {
-  if (depth > 8 || name.size() > 1024 || !mayCarryMark(name)) return std::nullopt;
+  if (depth > 8 || name.size() > 1024) return std::nullopt;
   const std::string text(name);
+  // Every mark holds one of these: a folder of thousands of other names is not run
+  // through the patterns.
+  const std::string lower = asciiLowered(text);
+  if (lower.find("sync-conflict-") == std::string::npos && lower.find("conflicted copy") == std::string::npos) {
+    return std::nullopt;
+  }
   for (const Mark& mark : marks()) {
     std::smatch match;
     if (!std::regex_match(text, match, mark.pattern)) continue;
@@ -68,10 +64,18 @@ std::optional<ConflictCopy> copyOf(std::string_view name, int depth) {
   return std::nullopt;
 }
 
+// The first few by name and how many more: a folder of thousands of copies must not
+// put a line of hundreds of kilobytes before every command's output.
+constexpr std::size_t copiesNamed = 5;
+
 std::string joinedCopies(const std::vector<ConflictCopy>& copies) {
   std::string out;
-  for (const ConflictCopy& copy : copies) {
-    out += (out.empty() ? "" : ", ") + copy.name + " (of " + copy.original + ")";
+  for (std::size_t i = 0; i < copies.size() && i < copiesNamed; ++i) {
+    out += (out.empty() ? "" : ", ") + copies[i].name + " (of " + copies[i].original + ")";
+  }
+  if (copies.size() > copiesNamed) {
+    out += " and " + std::to_string(copies.size() - copiesNamed) + " more (" + std::to_string(copies.size()) +
+           " in all)";
   }
   return out;
 }
@@ -143,10 +147,16 @@ std::vector<int> differingUnits(DataFileKind kind, std::string_view inUse, std::
   return {};
 }
 
-ConflictComparison compareWithInUse(const ConflictCopy& copy) {
-  ConflictComparison comparison{copy, {}, namesMatching(copy.original).empty()};
-  const std::string inUse = comparison.originalMissing ? std::string() : readWholeFile(copy.original, "check");
-  comparison.differing = differingUnits(copy.kind, inUse, readWholeFile(copy.name, "check"));
+ConflictComparison compareWithInUse(const ConflictCopy& copy, const std::vector<std::string>& names) {
+  ConflictComparison comparison{copy, {}, !std::binary_search(names.begin(), names.end(), copy.original)};
+  const std::optional<std::string> inUse =
+      comparison.originalMissing ? std::string() : readFileUpTo(copy.original, largestDataFile, "check", FileAt::listedName);
+  const std::optional<std::string> copied = readFileUpTo(copy.name, largestDataFile, "check", FileAt::listedName);
+  if (!inUse || !copied) {
+    comparison.tooLarge = true;
+    return comparison;
+  }
+  comparison.differing = differingUnits(copy.kind, *inUse, *copied);
   return comparison;
 }
 
