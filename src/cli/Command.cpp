@@ -4,6 +4,7 @@
 
 #include "data/PresetsFile.h"
 #include "data/SyncConflicts.h"
+#include "data/UnitsFile.h"
 
 namespace tanvel {
 namespace {
@@ -105,6 +106,11 @@ void Context::setUp(Setup setup, std::string_view again) {
   if (logs) entry = logSlot(directory, log, folder);
   if (setup & needsPresets) presets = folderPresets();
   if (logs) records.openForReading(entry.number());
+  if (logs) {
+    const UnitsReading reading = readUnits();
+    if (!reading.error.empty()) throw Refusal{reading.error};
+    units = unitsFor(reading, log);
+  }
   // Once the set-up has gone through, so that a refused command says one line.
   if (!(setup & listsConflictCopies)) {
     const std::string notice = conflictCopiesNotice();

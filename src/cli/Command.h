@@ -16,6 +16,7 @@
 #include "data/PresetTable.h"
 #include "data/RecordFile.h"
 #include "data/DataFolderLock.h"
+#include "core/LogUnits.h"
 
 namespace CLI {
 class App;
@@ -82,6 +83,9 @@ class Context {
   DirectoryEntry entry{};    // log `log`'s slot (needsLog)
   RecordFile records;        // log `log`'s records, open for reading (needsLog)
   PresetTable presets;       // (needsPresets)
+  // The units log `log` is kept in, from units.txt (needsLog); a units.txt that does
+  // not read refuses the command with its line.
+  LogUnits units;
 
   // "log 3", as messages name the chosen log.
   std::string logName() const { return "log " + std::to_string(log); }
