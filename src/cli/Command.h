@@ -17,6 +17,7 @@
 #include "data/RecordFile.h"
 #include "data/DataFolderLock.h"
 #include "core/LogUnits.h"
+#include "models/Forecast.h"
 
 namespace CLI {
 class App;
@@ -186,5 +187,15 @@ class BoundAs final : public BoundCommand {
 template <typename Command>
 inline constexpr CommandCode commandCode{
     [](CLI::App& app) -> std::unique_ptr<BoundCommand> { return std::make_unique<BoundAs<Command>>(app); }};
+
+// intervals.txt of the data folder; when it does not read, its problem
+// ("intervals.txt:LINE: what is wrong") is said on context.err and there is none.
+std::optional<std::vector<IntervalsLine>> folderIntervals(const Context& context);
+
+// The forecast of the context's log, two-digit years read against the system's year
+// (context.today's), whatever day the forecast is for.
+Forecast contextForecast(const Context& context, const std::vector<NumberedRecord>& records,
+                         const std::vector<IntervalsLine>& intervals, const Date& day,
+                         const std::optional<double>& mileage, int within);
 
 }  // namespace tanvel
