@@ -53,7 +53,7 @@ Written writeOutputFile(const std::string& path, std::string_view contents, cons
   if (resolved.empty() && errno != ENOENT) throw Refusal{"cannot write " + path + ": " + std::strerror(errno)};
   for (const std::string& p : {path, resolved}) {
     const std::string name = nameOf(p);
-    const bool own = isDataFileName(name) || namesEqualIgnoringCase(name, intervalsFileName);
+    const bool own = isDataFileName(name) || dataFileName(name).has_value();
     if (!p.empty() && !dataFolder.empty() && own && sameFile(folderOf(p), dataFolder)) {
       throw Refusal{path + " is one of the data folder's own files; choose another name"};
     }

@@ -4,6 +4,7 @@
 #include <map>
 
 #include "data/DirectoryFile.h"
+#include "data/FuelFile.h"
 #include "data/PresetsFile.h"
 
 namespace tanvel {
@@ -34,6 +35,7 @@ std::optional<DataFileName> dataFileName(std::string_view name) {
   if (namesEqualIgnoringCase(name, DirectoryFile::fileName)) return DataFileName{directory, DirectoryFile::fileName};
   if (namesEqualIgnoringCase(name, presetsFileName)) return DataFileName{presets, presetsFileName};
   if (namesEqualIgnoringCase(name, intervalsFileName)) return DataFileName{intervals, intervalsFileName};
+  if (namesEqualIgnoringCase(name, fuelFileName)) return DataFileName{fuel, fuelFileName};
   if (name.size() < 8 || name.size() > 11 || !namesEqualIgnoringCase(name.substr(0, 4), "TNVL") ||
       !namesEqualIgnoringCase(name.substr(name.size() - 4), ".DAT")) {
     return std::nullopt;
