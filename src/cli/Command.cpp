@@ -87,7 +87,8 @@ void Context::setUp(Setup setup, std::string_view again) {
     auto lock = DataFolderLock::tryAcquire();
     if (const auto* inUse = std::get_if<DataFolderInUse>(&lock)) {
       const std::string verb = again.empty() ? command.substr(0, command.find(' ')) : std::string(again);
-      throw Refusal{inUseSentence(*inUse, "the data folder " + folder) + "; end it and " + verb + " again"};
+      const char* undo = inUse->holder.lockFile.empty() ? "; end it and " : "; remove it and ";
+      throw Refusal{inUseSentence(*inUse, "the data folder " + folder) + undo + verb + " again"};
     }
     lock_.emplace(std::move(std::get<DataFolderLock>(lock)));
   }

@@ -9,7 +9,7 @@
 
 #include "cli/Folder.h"
 #include "cli/Messages.h"
-#include "console/Date.h"
+#include "core/Date.h"
 #include "data/DirectoryEntry.h"
 #include "data/DirectoryFile.h"
 #include "data/PresetTable.h"

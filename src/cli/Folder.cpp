@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "data/DataFileNames.h"
-#include "data/RecordFile.h"
+#include "platform/FolderLock.h"
 
 namespace tanvel {
 namespace {
@@ -53,7 +53,9 @@ Written writeOutputFile(const std::string& path, std::string_view contents, cons
   if (resolved.empty() && errno != ENOENT) throw Refusal{"cannot write " + path + ": " + std::strerror(errno)};
   for (const std::string& p : {path, resolved}) {
     const std::string name = nameOf(p);
-    const bool own = isDataFileName(name) || dataFileName(name).has_value();
+    // The lock file too: an output renamed over it would leave the running program's
+    // lock on a file no longer in the folder, and the next program would lock another.
+    const bool own = dataFileName(name).has_value() || equalIgnoringAsciiCase(name, lockFileName);
     if (!p.empty() && !dataFolder.empty() && own && sameFile(folderOf(p), dataFolder)) {
       throw Refusal{path + " is one of the data folder's own files; choose another name"};
     }

@@ -5,9 +5,9 @@
 
 #include "cli/Command.h"
 #include "cli/Json.h"
-#include "cli/Text.h"
+#include "core/Text.h"
 #include "cli/TextTable.h"
-#include "console/Cp437.h"
+#include "core/Cp437.h"
 
 namespace tanvel {
 namespace {
@@ -60,12 +60,6 @@ std::string statusCell(const ServiceForecast& f) {
   return status.empty() ? f.reason : status + " (" + f.reason + ")";
 }
 
-// Blanks and the zero bytes that fill a field out, after the text.
-std::string_view withoutFill(std::string_view text) {
-  while (!text.empty() && (text.back() == ' ' || text.back() == '\0')) text.remove_suffix(1);
-  return text;
-}
-
 std::string trimmedText(const std::string& text) {
   const auto first = text.find_first_not_of(' ');
   if (first == std::string::npos) return {};
@@ -98,7 +92,7 @@ struct StoredDates {
       if (rate.lastDay && *day == *rate.lastDay && mileage == rate.lastMileage) rateLast = fieldText(record.date());
       for (std::size_t i = 0; i < forecast.services.size(); ++i) {
         const ServiceForecast& f = forecast.services[i];
-        if (f.lastDate && *day == *f.lastDate && sameService(f.stored, withoutFill(record.service()))) {
+        if (f.lastDate && *day == *f.lastDate && isPerformanceOf(record.service(), f.stored)) {
           lastDone[i] = fieldText(record.date());
         }
       }

@@ -15,10 +15,6 @@ namespace tanvel {
 std::string recordFileName(std::string_view numberField);
 inline std::string recordFileName(int n) { return recordFileName(std::to_string(n)); }
 
-// Whether a file name is one the program takes for its own in a data folder, whatever
-// its case: the directory, the presets, or a record file (TNVL and digits, .DAT).
-bool isDataFileName(std::string_view name);
-
 // Removes log n's record file, under every case of its name; one that is not there
 // counts as removed.
 void removeRecordFile(int n, const char* where);

@@ -2,7 +2,7 @@
 // directory and the record files.
 #include <string>
 
-#include "console/Failure.h"
+#include "core/Failure.h"
 #include "console/Format.h"
 #include "data/SignalsHeldUntilWritten.h"
 #include "directory/DirectoryScreens.h"

@@ -4,8 +4,8 @@
 #include <cstdio>
 #include <vector>
 
-#include "console/Cp437.h"
-#include "console/Failure.h"
+#include "core/Cp437.h"
+#include "core/Failure.h"
 #include "formats/Digest.h"
 
 namespace tanvel {
@@ -55,10 +55,7 @@ std::string sourceText(IntervalSource source) {
   return source == IntervalSource::file ? "from intervals.txt" : "learned from the log";
 }
 
-std::string logName(std::string_view stored) {
-  while (!stored.empty() && (stored.back() == ' ' || stored.back() == '\0')) stored.remove_suffix(1);
-  return cp437ToUtf8(stored);
-}
+std::string logName(std::string_view stored) { return fieldText(stored); }
 
 // What the event says: which measure set the day, both due points, the last time it
 // was done and the driving rate the day by mileage rests on.
@@ -148,7 +145,7 @@ std::string foldedLine(std::string_view line) {
 }
 
 std::string eventUid(const CalendarLog& log, std::string_view storedService) {
-  while (!storedService.empty() && storedService.back() == ' ') storedService.remove_suffix(1);
+  storedService = withoutTrailingBlanks(storedService);
   std::string key = log.folder;
   key += '\0';
   key += std::to_string(log.number);

@@ -4,7 +4,8 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "console/Cp437.h"
+#include "core/Cp437.h"
+#include "core/Text.h"
 
 namespace tanvel {
 namespace {
@@ -15,29 +16,6 @@ const long firstDay = dayNumber({1, 1, 1});
 const long lastDay = dayNumber({9999, 12, 30});
 
 bool nameable(long day) { return day >= firstDay && day <= lastDay; }
-
-char lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
-bool foldedEqual(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (a[i] != b[i] && lower(a[i]) != lower(b[i])) return false;
-  }
-  return true;
-}
-
-// A record's service as it is compared: the blanks that fill the field out removed (a
-// zero byte shows as a blank, so trailing ones go with them).
-std::string_view recordService(const LogRecord& record) {
-  std::string_view text = record.service();
-  while (!text.empty() && (text.back() == ' ' || text.back() == '\0')) text.remove_suffix(1);
-  return text;
-}
-
-std::string withoutTrailingBlanks(std::string_view text) {
-  while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
-  return std::string(text);
-}
 
 // What the walk over the log gathers for one service.
 struct Gathered {
@@ -52,12 +30,12 @@ std::vector<Gathered> servicesOf(const PresetTable& presets, const std::vector<I
   std::vector<Gathered> services;
   auto find = [&services](std::string_view stored) -> Gathered* {
     for (Gathered& g : services) {
-      if (foldedEqual(g.forecast.stored, stored)) return &g;
+      if (equalIgnoringAsciiCase(g.forecast.stored, stored)) return &g;
     }
     return nullptr;
   };
   for (int k = 1; k <= 10; ++k) {
-    const std::string stored = withoutTrailingBlanks(presets.entry(k));
+    const std::string stored(withoutTrailingBlanks(presets.entry(k)));
     if (stored.empty() || find(stored)) continue;
     Gathered g;
     g.forecast.stored = stored;
@@ -66,7 +44,7 @@ std::vector<Gathered> servicesOf(const PresetTable& presets, const std::vector<I
     services.push_back(std::move(g));
   }
   for (const IntervalsLine& line : intervals) {
-    const std::string stored = withoutTrailingBlanks(line.stored);
+    const std::string stored(withoutTrailingBlanks(line.stored));
     Gathered* g = find(stored);
     if (!g) {
       services.emplace_back();
@@ -197,9 +175,8 @@ Forecast forecastLog(const std::vector<NumberedRecord>& records, const PresetTab
         rate.lastMileage = mileage;
       }
     }
-    const std::string_view service = recordService(record);
     for (Gathered& g : services) {
-      if (!foldedEqual(g.forecast.stored, service)) continue;
+      if (!isPerformanceOf(record.service(), g.forecast.stored)) continue;
       ServiceForecast& f = g.forecast;
       if (f.performances++ == 0) {
         g.lowestMileage = g.highestMileage = mileage;

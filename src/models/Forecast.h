@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "console/Date.h"
+#include "core/Date.h"
 #include "data/IntervalsFile.h"
 #include "data/PresetTable.h"
 #include "models/LogListing.h"
@@ -14,8 +14,7 @@
 // The records that count are those with a mileage of at least 1; a record whose date
 // does not read counts for mileage only. A service is a preset with a text or a service
 // of intervals.txt (one service when they are the same ignoring ASCII case), and a
-// record is a performance of it when its service, blanks after it removed, equals the
-// service's text ignoring ASCII case.
+// record is a performance of it as core's isPerformanceOf says.
 namespace tanvel {
 
 // Miles a day from the dated records: the latest day's mileage less the earliest's over

@@ -1,5 +1,7 @@
 #include "platform/Files.h"
 
+#include "core/Text.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -289,10 +291,9 @@ std::string resolveName(std::string_view name) {
 std::vector<std::string> namesMatching(std::string_view pattern) { return scan(pattern); }
 
 bool matchesIgnoringCase(std::string_view pattern, std::string_view name) {
-  auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; };
   if (pattern.size() != name.size()) return false;
   for (std::size_t i = 0; i < name.size(); ++i) {
-    if (pattern[i] != '?' && lower(pattern[i]) != lower(name[i])) return false;
+    if (pattern[i] != '?' && asciiLower(pattern[i]) != asciiLower(name[i])) return false;
   }
   return true;
 }

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "console/Failure.h"
+#include "core/Failure.h"
 
 // Data files in the current directory. Existing files are found without regard to the
 // case of their names (data folders copied from case-insensitive file systems must
