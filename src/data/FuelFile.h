@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-#include "console/Date.h"
+#include "core/Date.h"
 #include "data/LogRecord.h"
 
 // fuel.txt in the data folder: what a fill-up's record cannot hold, one fill a line, in

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <charconv>
 
+#include "core/Numbers.h"
+
 namespace tanvel {
 namespace {
 
@@ -88,7 +90,8 @@ Economy fuelEconomy(const std::vector<FillLine>& fills, int log, const std::vect
     }
     const float cost = records[static_cast<std::size_t>(fill.record - 1)].record.cost();
     if (cost > 0) {
-      row.cost = cost;
+      // The amount as the user wrote it, not the single's binary neighbour.
+      row.cost = std::stod(decimalText(cost));
     } else if (fill.price) {
       row.cost = *fill.price * fill.volume;
     }
@@ -149,6 +152,32 @@ Economy fuelEconomy(const std::vector<FillLine>& fills, int log, const std::vect
   if (economy.tanks > 0) economy.average = economyFigure(economy.distance, economy.volume, units.form);
   if (costDistance > 0) economy.costPerDistance = costSum / costDistance;
   return economy;
+}
+
+std::vector<PeriodEconomy> economyByPeriod(const Economy& economy, bool byMonth) {
+  std::vector<PeriodEconomy> periods;
+  const auto indexOf = [&](const Date& date) { return date.year * 12 + (byMonth ? date.month - 1 : 0); };
+  int first = 0;
+  for (const EconomyRow& row : economy.rows) {
+    if (row.state == FillState::stale) continue;
+    const int index = indexOf(row.fill.date);
+    if (periods.empty()) first = index;
+    // Rows are in date order, so a period only ever follows the last.
+    while (first + static_cast<int>(periods.size()) * (byMonth ? 1 : 12) <= index) {
+      const int at = first + static_cast<int>(periods.size()) * (byMonth ? 1 : 12);
+      PeriodEconomy period;
+      period.year = at / 12;
+      period.month = byMonth ? at % 12 + 1 : 0;
+      periods.push_back(period);
+    }
+    if (row.state != FillState::tank) continue;
+    PeriodEconomy& period = periods.back();
+    ++period.tanks;
+    period.distance += row.tankDistance;
+    period.volume += row.tankVolume;
+    period.figure = economyFigure(period.distance, period.volume, economy.units.form);
+  }
+  return periods;
 }
 
 std::string stateText(const EconomyRow& row) {

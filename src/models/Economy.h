@@ -90,6 +90,18 @@ double economyFigure(double distance, double volume, EconomyForm form);
 Economy fuelEconomy(const std::vector<FillLine>& fills, int log, const std::vector<NumberedRecord>& records,
                     int currentYear, const EconomyUnits& units);
 
+// The tanks with a figure closed in one month (or year): its figure is their distance
+// over their fuel. Every month from the first fill's to the last's is there, those
+// without such a tank with no figure.
+struct PeriodEconomy {
+  int year = 0;
+  int month = 0;  // 0 for a whole year
+  int tanks = 0;
+  double distance = 0, volume = 0;
+  std::optional<double> figure;
+};
+std::vector<PeriodEconomy> economyByPeriod(const Economy& economy, bool byMonth);
+
 // The text of a row's state: "first fill", "partial: counted with the next full tank",
 // "a fill-up was missed before it", "stale", "mileage 45000 is lower than the fill
 // before it (45210)", ...; empty for a tank with its figure.

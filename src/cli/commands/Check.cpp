@@ -1,9 +1,16 @@
 // tanvel check: the sync tools' conflict copies of the data files, each with what it
-// holds that the file in use does not; status 1 while there are any, for scripts.
+// holds that the file in use does not, and the stale lines of fuel.txt; status 1 while
+// there are any, for scripts.
+#include <map>
+
 #include <CLI/CLI.hpp>
 
+#include "core/Numbers.h"
+
 #include "cli/CommandTable.h"
+#include "data/FuelFile.h"
 #include "data/SyncConflicts.h"
+#include "models/Economy.h"
 
 namespace tanvel::commands {
 namespace {
@@ -47,14 +54,46 @@ std::string differenceText(const ConflictComparison& comparison) {
   return std::string(unit) + (units.size() == 1 ? " " : "s ") + numbersText(units) + (units.size() == 1 ? " differs" : " differ");
 }
 
+// The lines of fuel.txt whose record no longer holds their date and mileage, each said
+// on a line; false when there are some or the file does not read.
+bool fuelLinesHold(Context& context) {
+  const FuelReading reading = readFuel();
+  if (!reading.error.empty()) {
+    context.out << reading.error << "\n";
+    return false;
+  }
+  if (reading.fills.empty()) return true;
+  DirectoryFile directory;
+  directory.openForReading();
+  std::map<int, std::vector<NumberedRecord>> logs;
+  const auto recordsOf = [&](int log) -> const std::vector<NumberedRecord>& {
+    auto found = logs.find(log);
+    if (found != logs.end()) return found->second;
+    std::vector<NumberedRecord>& records = logs[log];
+    if (log > DirectoryFile::slotCount) return records;
+    const DirectoryEntry entry = directory.readSlot(log);
+    RecordFile file;
+    if (!entry.holdsNoLog() && file.openForReading(entry.number())) records = logRecords(file);
+    return records;
+  };
+  const std::vector<FillLine> stale = staleFills(reading.fills, recordsOf, context.today.year);
+  for (const FillLine& fill : stale) {
+    context.out << fuelFileName << ":" << fill.line << ": stale: record " << fill.record << " of log " << fill.log
+                << " does not hold " << isoText(fill.date) << " at " << decimalText(fill.mileage)
+                << "; the economy passes over it until the record or the line is put right\n";
+  }
+  return stale.empty();
+}
+
 struct Check {
   void addOptions(CLI::App&) {}
 
   int run(Context& context) {
     const std::vector<ConflictCopy> copies = conflictCopiesInFolder();
+    const bool fuelHolds = fuelLinesHold(context);
     if (copies.empty()) {
       context.out << "no conflict copies in " << context.folder << "\n";
-      return 0;
+      return fuelHolds ? 0 : 1;
     }
     for (const ConflictCopy& copy : copies) {
       context.out << copy.name << ": " << copyText(copy) << "; ";

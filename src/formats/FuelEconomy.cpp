@@ -1,0 +1,108 @@
+#include "formats/FuelEconomy.h"
+
+#include <cmath>
+#include <cstdio>
+
+#include "core/Numbers.h"
+
+namespace tanvel {
+namespace {
+
+std::string fixed(double value, int places) {
+  char text[64];
+  std::snprintf(text, sizeof text, "%.*f", places, value);
+  return text;
+}
+
+// A distance as the mileages are: whole where it is, else to a tenth.
+std::string distanceText(double distance) {
+  return fixed(distance, std::fabs(distance - std::round(distance)) < 1e-6 ? 0 : 1);
+}
+
+const char* volumeWords(VolumeUnit unit) {
+  switch (unit) {
+    case VolumeUnit::usGallons: return "US gallons";
+    case VolumeUnit::imperialGallons: return "imperial gallons";
+    case VolumeUnit::litres: return "litres";
+  }
+  return "";
+}
+
+std::string tankText(const TankFigure& tank, EconomyForm form, const std::string& formName) {
+  return economyFigureText(tank.figure, form) + " " + formName + " (" + isoText(tank.date) + ", record " + std::to_string(tank.record) + ")";
+}
+
+}  // namespace
+
+std::string economyFigureText(double figure, EconomyForm form) {
+  return fixed(figure, form == EconomyForm::volumePer100 ? 2 : 1);
+}
+
+std::string economyUnitsText(const EconomyUnits& units) {
+  return formName(units) + " (" + volumeWords(units.volume) + ", " + distanceName(units.distance) + ")";
+}
+
+std::vector<std::vector<std::string>> economyRows(const Economy& economy) {
+  std::vector<std::vector<std::string>> rows;
+  rows.push_back({"Date", "Record", "Mileage", "Distance", volumeUnitName(economy.units.volume),
+                  formName(economy.units), ""});
+  for (const EconomyRow& row : economy.rows) {
+    rows.push_back({isoText(row.fill.date), std::to_string(row.fill.record), decimalText(row.fill.mileage),
+                    row.distance ? distanceText(*row.distance) : "", fixed(row.volume, 2),
+                    row.figure ? economyFigureText(*row.figure, economy.units.form) : "", stateText(row)});
+  }
+  return rows;
+}
+
+std::string economyFigures(const Economy& economy, const std::string& currency) {
+  const std::string form = formName(economy.units);
+  const char* distance = distanceName(economy.units.distance);
+  std::string out;
+  if (!economy.average) {
+    out += "No tank has a figure yet: it takes a full fill after a full fill, with no fill-up missed between\n";
+  } else {
+    out += "Average: " + economyFigureText(*economy.average, economy.units.form) + " " + form + " over " +
+           distanceText(economy.distance) + " " + distance + " and " + fixed(economy.volume, 2) + " " +
+           volumeUnitName(economy.units.volume) + " (" + std::to_string(economy.tanks) +
+           (economy.tanks == 1 ? " tank)\n" : " tanks)\n");
+    out += "Best tank: " + tankText(*economy.best, economy.units.form, form) + "; worst: " +
+           tankText(*economy.worst, economy.units.form, form) + "\n";
+  }
+  if (economy.costPerDistance) {
+    const std::string per = economy.units.distance == DistanceUnit::km ? "km" : "mile";
+    out += "Fuel cost: " + currency + decimalPlaces(static_cast<float>(*economy.costPerDistance), 3) + " a " + per +
+           "\n";
+  }
+  if (economy.errors > 0) {
+    out += std::to_string(economy.errors) + (economy.errors == 1 ? " fill has" : " fills have") +
+           " a mileage lower than the fill before it: correct its record or its line in fuel.txt\n";
+  }
+  if (economy.staleLines > 0) {
+    out += std::to_string(economy.staleLines) +
+           (economy.staleLines == 1 ? " line of fuel.txt no longer matches its record" : " lines of fuel.txt no longer match their records") +
+           " (tanvel check names them)\n";
+  }
+  return out;
+}
+
+std::string economyChart(const Economy& economy, bool byMonth, const ChartOptions& options) {
+  std::vector<Bar> bars;
+  for (const PeriodEconomy& period : economyByPeriod(economy, byMonth)) {
+    char label[16];
+    if (byMonth) {
+      std::snprintf(label, sizeof label, "%04d-%02d", period.year, period.month);
+    } else {
+      std::snprintf(label, sizeof label, "%04d", period.year);
+    }
+    Bar bar;
+    bar.label = label;
+    if (period.figure) {
+      bar.value = *period.figure;
+      bar.figure = economyFigureText(*period.figure, economy.units.form);
+    }
+    bars.push_back(std::move(bar));
+  }
+  return barChart(bars, options);
+}
+
+}  // namespace tanvel
