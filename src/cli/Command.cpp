@@ -64,8 +64,17 @@ void Context::writeOutput(const std::string& given, std::string_view contents) c
   }
 }
 
+void Context::checkMadeUpOutputs(const std::vector<std::string>& given) const {
+  for (const std::string& name : given) checkMadeUpOutput(path(name), folder);
+}
+
 void Context::makeOutputFolder(const std::string& given) const {
   const std::string folderPath = path(given);
+  try {
+    checkLinksAlong(folderPath, "output", folderPath);
+  } catch (const Failure& f) {
+    throw Refusal{f.detail};
+  }
   try {
     makeFolder(folderPath, "output");
   } catch (const Failure& f) {

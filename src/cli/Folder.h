@@ -47,4 +47,10 @@ DirectoryEntry logSlot(const DirectoryFile& directory, int n, const std::string&
 // write into the data. Failures are Refusals naming the path. Gives how it was written.
 Written writeOutputFile(const std::string& path, std::string_view contents, const std::string& dataFolder);
 
+// Refuses, as writeOutputFile would and before anything is written, an output under a
+// name the program makes up itself (a file a log, an index, the dated backup): such a
+// name is predictable, so it must be a regular file or the user's own link to one, or
+// nothing yet; a FIFO planted there would hang the command with the lock held.
+void checkMadeUpOutput(const std::string& path, const std::string& dataFolder);
+
 }  // namespace tanvel

@@ -44,6 +44,9 @@ class RecordFile {
   bool isOpen() const { return file_.isOpen(); }
   // False when it was opened for reading only (a read-only file or disk).
   bool writable() const { return file_.writable(); }
+  // Fails as writeRecord would when the file cannot be written at all (read-only, or no
+  // longer the file of its name), for a change that writes another file too.
+  void checkWritable() const { file_.checkWritable("writeRecord"); }
 
   // k is rounded to a whole number: 0 fails with 63, a negative one with 5, one
   // beyond -32768..32767 with 6. Past the end of the file a record is zero bytes.

@@ -54,13 +54,15 @@ printf '1 1 1985-03-07 12000 10 gal full\n1 2 1986-01-02 15000 100 gal partial\n
 run 0 fuel economy --log 1 -C "$data" --json
 cp "$work/out" "$work/economy-tank.json"
 rm "$data/fuel.txt"
+run 0 log list -C "$data" --json
+cp "$work/out" "$work/logs.json"
 /usr/bin/python3 - "$TANVEL_SOURCE/doc" "$work" <<'PY' || fail "a JSON document does not match its schema"
 import json, sys
 import jsonschema
 folder, work = sys.argv[1], sys.argv[2]
 shared = {}
 for kind, documents in (("export", ["export"]), ("due", ["due", "due-none"]), ("summary", ["summary", "summary-year"]),
-                        ("forecast", ["forecast"]), ("economy", ["economy", "economy-tank"])):
+                        ("forecast", ["forecast"]), ("logs", ["logs"]), ("economy", ["economy", "economy-tank"])):
     schema = json.load(open(f"{folder}/tanvel-{kind}.schema.json"))
     jsonschema.Draft202012Validator.check_schema(schema)
     for name in documents:

@@ -1,16 +1,21 @@
 // tanvel check: the sync tools' conflict copies of the data files, each with what it
 // holds that the file in use does not, and the stale lines of fuel.txt; status 1 while
-// there are any, for scripts.
+// there are any, for scripts. Then each record of every log whose date contradicts the
+// mileage order, a date to check.
 #include <map>
 
 #include <CLI/CLI.hpp>
 
-#include "core/Numbers.h"
-
 #include "cli/CommandTable.h"
+#include "cli/Folder.h"
+#include "core/Numbers.h"
+#include "core/Text.h"
 #include "data/FuelFile.h"
 #include "data/SyncConflicts.h"
+#include "formats/DateContradictions.h"
 #include "models/Economy.h"
+#include "models/LogListing.h"
+#include "platform/Files.h"
 
 namespace tanvel::commands {
 namespace {
@@ -64,13 +69,13 @@ bool fuelLinesHold(Context& context) {
   }
   if (reading.fills.empty()) return true;
   DirectoryFile directory;
-  directory.openForReading();
+  const bool hasDirectory = directory.openForReading();
   std::map<int, std::vector<NumberedRecord>> logs;
   const auto recordsOf = [&](int log) -> const std::vector<NumberedRecord>& {
     auto found = logs.find(log);
     if (found != logs.end()) return found->second;
     std::vector<NumberedRecord>& records = logs[log];
-    if (log > DirectoryFile::slotCount) return records;
+    if (!hasDirectory || log > DirectoryFile::slotCount) return records;
     const DirectoryEntry entry = directory.readSlot(log);
     RecordFile file;
     if (!entry.holdsNoLog() && file.openForReading(entry.number())) records = logRecords(file);
@@ -89,6 +94,27 @@ struct Check {
   void addOptions(CLI::App&) {}
 
   int run(Context& context) {
+    const int status = listConflictCopies(context);
+    listMisdatedRecords(context);
+    return status;
+  }
+
+  // "log 2, Honda: record 91: dated 2020-01-02 but after record 90 (...)"
+  static void listMisdatedRecords(Context& context) {
+    if (namesMatching(DirectoryFile::fileName).empty()) return;
+    DirectoryFile directory;
+    directory.openForReading();
+    for (const LogSlot& log : logsIn(directory)) {
+      RecordFile file;
+      file.openForReading(log.entry.number());
+      const std::string name = fieldText(log.entry.name());
+      for (const MisdatedRecord& m : misdatedRecords(logRecords(file), context.today.year)) {
+        context.out << "log " << log.slot << (name.empty() ? "" : ", " + name) << ": " << misdatedText(m) << "\n";
+      }
+    }
+  }
+
+  static int listConflictCopies(Context& context) {
     const std::vector<ConflictCopy> copies = conflictCopiesInFolder();
     const bool fuelHolds = fuelLinesHold(context);
     if (copies.empty()) {
