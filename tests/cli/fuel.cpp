@@ -63,7 +63,9 @@ TEST_F(FuelFolder, CheckNamesTheStaleLinesAndAFileThatDoesNotReadIsSaid) {
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.out, "fuel.txt:8: stale: record 6 of log 1 does not hold 2026-03-01 at 42010; the economy passes over "
                      "it until the record or the line is put right\nno conflict copies in " +
-                         folder.path() + "\n");
+                         folder.path() +
+                         "\nlog 1, Blue van: record 5: dated 2026-02-20 but before record 4 (2026-02-07, 41630 mi) by "
+                         "mileage; check its date\n");
 
   folder.write("fuel.txt", "1 1 2026-01-10 41000 12.5 gal full\n1 2 2026-01-24 41300 12 litres full\n");
   run = runCli({"fuel", "economy", "--log", "1", "-C", folder.path()});
