@@ -106,7 +106,7 @@ std::string readLine(std::string_view rest, FillLine& fill) {
   if (!volume || *volume <= 0 || *volume >= mostVolume) {
     return "\"" + std::string(volumeText) + "\" is no volume (a number above 0)";
   }
-  const std::optional<VolumeUnit> unit = volumeUnitNamed(unitText);
+  const std::optional<VolumeUnit> unit = volumeNamed(unitText);
   if (!unit) return "\"" + std::string(unitText) + "\" is no unit of volume (gal, imp-gal or L)";
   if (fullText != "full" && fullText != "partial") {
     return "\"" + std::string(fullText) + "\" is neither full nor partial";
@@ -151,22 +151,6 @@ double litresIn(VolumeUnit unit) {
   return 1;
 }
 
-const char* volumeUnitName(VolumeUnit unit) {
-  switch (unit) {
-    case VolumeUnit::usGallons: return "gal";
-    case VolumeUnit::imperialGallons: return "imp-gal";
-    case VolumeUnit::litres: return "L";
-  }
-  return "gal";
-}
-
-std::optional<VolumeUnit> volumeUnitNamed(std::string_view name) {
-  for (VolumeUnit unit : {VolumeUnit::usGallons, VolumeUnit::imperialGallons, VolumeUnit::litres}) {
-    if (name == volumeUnitName(unit)) return unit;
-  }
-  return std::nullopt;
-}
-
 FuelReading parseFuel(std::string_view text) {
   FuelReading reading;
   int number = 0;
@@ -186,7 +170,7 @@ FuelReading parseFuel(std::string_view text) {
 
 std::string fuelLine(const FillLine& fill) {
   std::string line = std::to_string(fill.log) + " " + std::to_string(fill.record) + " " + isoText(fill.date) + " " +
-                     shortest(fill.mileage) + " " + shortest(fill.volume) + " " + volumeUnitName(fill.unit) +
+                     shortest(fill.mileage) + " " + shortest(fill.volume) + " " + volumeName(fill.unit) +
                      (fill.partial ? " partial" : " full");
   if (fill.missedBefore) line += " missed";
   if (fill.price) line += " price " + shortest(*fill.price);

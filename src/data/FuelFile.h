@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/Date.h"
+#include "core/LogUnits.h"
 #include "data/LogRecord.h"
 
 // fuel.txt in the data folder: what a fill-up's record cannot hold, one fill a line, in
@@ -18,7 +19,7 @@
 //   1 12 2026-03-04 45210 11.2 gal full price 3.459 grade Regular
 //   1 13 2026-03-20 45400 4 gal partial missed
 //
-// The unit is gal (US), imp-gal or L; `missed` says a fill-up before this one was not
+// The unit is gal (US), imp-gal or L (volumeName's words); `missed` says a fill-up before this one was not
 // written down; the price is a unit of volume; the grade runs to the line's end. Blank
 // lines and lines that begin with a hash are ignored, a line may end in CR LF, and a
 // byte order mark at the start is skipped.
@@ -28,15 +29,10 @@ inline constexpr const char* fuelFileName = "fuel.txt";
 // A line a record of fifteen full logs, and room over.
 inline constexpr std::size_t longestFuelFile = std::size_t{32} << 20;
 
-enum class VolumeUnit { usGallons, imperialGallons, litres };
-
 // Exact by definition: the US gallon is 231 cubic inches, the imperial 4.54609 litres.
 inline constexpr double litresPerUsGallon = 3.785411784;
 inline constexpr double litresPerImperialGallon = 4.54609;
 double litresIn(VolumeUnit unit);
-// "gal", "imp-gal", "L": the names the file and the command line use.
-const char* volumeUnitName(VolumeUnit unit);
-std::optional<VolumeUnit> volumeUnitNamed(std::string_view name);
 
 struct FillLine {
   int line = 0;  // from 1, in the file read; 0 for a line not yet written

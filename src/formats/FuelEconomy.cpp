@@ -4,6 +4,8 @@
 #include <cstdio>
 
 #include "core/Numbers.h"
+#include "formats/Json.h"
+#include "formats/TextTable.h"
 
 namespace tanvel {
 namespace {
@@ -32,7 +34,64 @@ std::string tankText(const TankFigure& tank, EconomyForm form, const std::string
   return economyFigureText(tank.figure, form) + " " + formName + " (" + isoText(tank.date) + ", record " + std::to_string(tank.record) + ")";
 }
 
+const char* stateName(FillState state) {
+  switch (state) {
+    case FillState::tank: return "tank";
+    case FillState::firstFill: return "first-fill";
+    case FillState::partial: return "partial";
+    case FillState::missedBefore: return "missed-before";
+    case FillState::staleInside: return "stale-inside";
+    case FillState::noDistance: return "no-distance";
+    case FillState::afterError: return "after-error";
+    case FillState::mileageError: return "mileage-error";
+    case FillState::stale: return "stale";
+  }
+  return "";
+}
+
+Json orNull(const std::optional<double>& value) { return value ? Json(*value) : Json(nullptr); }
+
+Json tankJson(const std::optional<TankFigure>& tank) {
+  if (!tank) return nullptr;
+  return Json{{"figure", tank->figure}, {"date", isoText(tank->date)}, {"record", tank->record}};
+}
+
 }  // namespace
+
+Json economyJson(const Economy& economy, int log) {
+  Json json = jsonDocument("economy", 1);
+  json["log"] = log;
+  json["economyUnits"] = {{"figure", formName(economy.units)},
+                          {"volume", volumeName(economy.units.volume)},
+                          {"distance", distanceName(economy.units.distance)}};
+  Json fills = Json::array();
+  for (const EconomyRow& row : economy.rows) {
+    const FillLine& fill = row.fill;
+    Json item{{"record", fill.record},   {"date", isoText(fill.date)}, {"mileage", jsonNumber(fill.mileage)},
+              {"volume", fill.volume},   {"unit", volumeName(fill.unit)},
+              {"partial", fill.partial}, {"missedBefore", fill.missedBefore}};
+    item["price"] = orNull(fill.price);
+    item["grade"] = fill.grade.empty() ? Json(nullptr) : Json(fill.grade);
+    item["distance"] = orNull(row.distance);
+    item["volumeInUnits"] = row.volume;
+    item["cost"] = orNull(row.cost);
+    item["state"] = stateName(row.state);
+    item["figure"] = orNull(row.figure);
+    item["reason"] = row.figure ? Json(nullptr) : Json(stateText(row));
+    fills.push_back(std::move(item));
+  }
+  json["fills"] = std::move(fills);
+  json["tanks"] = economy.tanks;
+  json["distance"] = economy.distance;
+  json["volume"] = economy.volume;
+  json["average"] = orNull(economy.average);
+  json["best"] = tankJson(economy.best);
+  json["worst"] = tankJson(economy.worst);
+  json["costPerDistance"] = orNull(economy.costPerDistance);
+  json["staleLines"] = economy.staleLines;
+  json["errors"] = economy.errors;
+  return json;
+}
 
 std::string economyFigureText(double figure, EconomyForm form) {
   return fixed(figure, form == EconomyForm::volumePer100 ? 2 : 1);
@@ -44,7 +103,7 @@ std::string economyUnitsText(const EconomyUnits& units) {
 
 std::vector<std::vector<std::string>> economyRows(const Economy& economy) {
   std::vector<std::vector<std::string>> rows;
-  rows.push_back({"Date", "Record", "Mileage", "Distance", volumeUnitName(economy.units.volume),
+  rows.push_back({"Date", "Record", "Mileage", "Distance", volumeName(economy.units.volume),
                   formName(economy.units), ""});
   for (const EconomyRow& row : economy.rows) {
     rows.push_back({isoText(row.fill.date), std::to_string(row.fill.record), decimalText(row.fill.mileage),
@@ -63,7 +122,7 @@ std::string economyFigures(const Economy& economy, const std::string& currency) 
   } else {
     out += "Average: " + economyFigureText(*economy.average, economy.units.form) + " " + form + " over " +
            distanceText(economy.distance) + " " + distance + " and " + fixed(economy.volume, 2) + " " +
-           volumeUnitName(economy.units.volume) + " (" + std::to_string(economy.tanks) +
+           volumeName(economy.units.volume) + " (" + std::to_string(economy.tanks) +
            (economy.tanks == 1 ? " tank)\n" : " tanks)\n");
     out += "Best tank: " + tankText(*economy.best, economy.units.form, form) + "; worst: " +
            tankText(*economy.worst, economy.units.form, form) + "\n";
@@ -103,6 +162,16 @@ std::string economyChart(const Economy& economy, bool byMonth, const ChartOption
     bars.push_back(std::move(bar));
   }
   return barChart(bars, options);
+}
+
+
+std::string economyText(const Economy& economy, const std::string& logName, const std::string& currency) {
+  if (economy.rows.empty()) return logName + " has no fill-ups in fuel.txt (tanvel fuel add writes one)\n";
+  using A = TextTable::Align;
+  TextTable table({A::left, A::right, A::right, A::right, A::right, A::right, A::left});
+  for (auto& row : economyRows(economy)) table.add(std::move(row));
+  return "Fuel economy, " + logName + ": " + economyUnitsText(economy.units) + "\n" + table.text() + "\n" +
+         economyFigures(economy, currency);
 }
 
 }  // namespace tanvel

@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "formats/Chart.h"
 #include "models/Economy.h"
 
@@ -22,6 +24,11 @@ std::vector<std::vector<std::string>> economyRows(const Economy& economy);
 // The figures under the table: the average over the tanks, the best and worst tank, the
 // fuel's cost over the distance, and what stale lines and errors there are.
 std::string economyFigures(const Economy& economy, const std::string& currency);
+
+// The table of the fills with a heading that names the units, and the figures under it.
+std::string economyText(const Economy& economy, const std::string& logName, const std::string& currency);
+// The same as a tanvel-economy JSON document.
+nlohmann::ordered_json economyJson(const Economy& economy, int log);
 
 // A bar a month (or year) of the tanks closed in it.
 std::string economyChart(const Economy& economy, bool byMonth, const ChartOptions& options);

@@ -36,22 +36,18 @@ EconomyForm usualForm(DistanceUnit distance, VolumeUnit volume) {
                                                                         : EconomyForm::distancePerVolume;
 }
 
-const char* distanceName(DistanceUnit unit) { return unit == DistanceUnit::km ? "km" : "miles"; }
-
 std::string formName(const EconomyUnits& units) {
   const bool gallons = units.volume != VolumeUnit::litres;
   if (units.form == EconomyForm::distancePerVolume) {
     if (units.distance == DistanceUnit::miles && gallons) return "mpg";
-    return std::string(distanceName(units.distance)) + "/" + volumeUnitName(units.volume);
+    return std::string(distanceName(units.distance)) + "/" + volumeName(units.volume);
   }
-  return std::string(volumeUnitName(units.volume)) + "/100 " + distanceName(units.distance);
+  return std::string(volumeName(units.volume)) + "/100 " + distanceName(units.distance);
 }
 
-EconomyUnits economyUnitsOf(const std::vector<FillLine>& logFills) {
-  EconomyUnits units;
-  if (!logFills.empty()) units.volume = logFills.front().unit;
-  units.form = usualForm(units.distance, units.volume);
-  return units;
+std::optional<EconomyUnits> economyUnitsFor(const LogUnits& units) {
+  if (units.distance == DistanceUnit::hours) return std::nullopt;
+  return EconomyUnits{units.distance, units.volume, usualForm(units.distance, units.volume)};
 }
 
 double economyFigure(double distance, double volume, EconomyForm form) {

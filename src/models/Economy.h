@@ -16,8 +16,6 @@
 // a long one.
 namespace tanvel {
 
-enum class DistanceUnit { miles, km };
-
 // How a figure is given: distance per volume (mpg, km/L) or volume per 100 of distance
 // (L/100 km).
 enum class EconomyForm { distancePerVolume, volumePer100 };
@@ -33,11 +31,10 @@ struct EconomyUnits {
 EconomyForm usualForm(DistanceUnit distance, VolumeUnit volume);
 // "mpg", "L/100 km", "km/L", "miles/L", "km/gal", ...
 std::string formName(const EconomyUnits& units);
-const char* distanceName(DistanceUnit unit);  // "miles", "km"
 
-// The units of a log's figures: miles, and the unit of the log's first fill (gallons
-// when it has none).
-EconomyUnits economyUnitsOf(const std::vector<FillLine>& logFills);
+// The units of the figures of a log kept in `units`, in their usual form; none for a
+// log that counts hours, which no fuel economy is given in.
+std::optional<EconomyUnits> economyUnitsFor(const LogUnits& units);
 
 enum class FillState {
   tank,          // closes a tank with a figure

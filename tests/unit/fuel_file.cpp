@@ -61,7 +61,7 @@ TEST(FuelFile, LinesThatAreRefused) {
       {"1 12 2026-03-04 45210 -1 gal full", "fuel.txt:1: \"-1\" is no volume (a number above 0)"},
       {"1 12 2026-03-04 45210 1e3 gal full", "fuel.txt:1: \"1e3\" is no volume (a number above 0)"},
       {"1 12 2026-03-04 45210 11. gal full", "fuel.txt:1: \"11.\" is no volume (a number above 0)"},
-      {"1 12 2026-03-04 45210 11.2 l full", "fuel.txt:1: \"l\" is no unit of volume (gal, imp-gal or L)"},
+      {"1 12 2026-03-04 45210 11.2 litre full", "fuel.txt:1: \"litre\" is no unit of volume (gal, imp-gal or L)"},
       {"1 12 2026-03-04 45210 11.2 gal half", "fuel.txt:1: \"half\" is neither full nor partial"},
       {"1 12 2026-03-04 45210 11.2 gal full price", "fuel.txt:1: \"\" is no price"},
       {"1 12 2026-03-04 45210 11.2 gal full price 3 missed",
