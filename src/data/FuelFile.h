@@ -7,6 +7,7 @@
 
 #include "core/Date.h"
 #include "core/LogUnits.h"
+#include "data/DataFileNames.h"
 #include "data/LogRecord.h"
 
 // fuel.txt in the data folder: what a fill-up's record cannot hold, one fill a line, in
@@ -26,8 +27,8 @@
 namespace tanvel {
 
 inline constexpr const char* fuelFileName = "fuel.txt";
-// A line a record of fifteen full logs, and room over.
-inline constexpr std::size_t longestFuelFile = std::size_t{32} << 20;
+// What a backup takes of any data file: some 150,000 fills.
+inline constexpr std::size_t longestFuelFile = largestDataFile;
 
 // Exact by definition: the US gallon is 231 cubic inches, the imperial 4.54609 litres.
 inline constexpr double litresPerUsGallon = 3.785411784;
