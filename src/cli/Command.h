@@ -1,5 +1,6 @@
 #pragma once
 
+#include <concepts>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -129,65 +130,44 @@ class Context {
   std::optional<DataFolderLock> lock_;
 };
 
-// A command's code, bound to a CLI11 command of its own: check() after the command line
-// is read and before the set-up (usage checks, inputs to read before the folder is
-// entered), run() after it. run() gives the exit status: 0 done, 1 refused (having said
-// why on context.err).
-class BoundCommand {
+// A command of the table, as its file under cli/commands/ writes it: a struct of its
+// options derived from Command, which gives addOptions and run and marks each other hook
+// it gives `override`, so a hook whose signature drifts from these does not build (nor
+// does one without `override`: -Werror=suggest-override in cli/CMakeLists.txt). The
+// command line calls addOptions when its line names the command, check() after the line
+// is read and before the set-up, setup() and again() for the set-up, then run().
+class Command {
  public:
-  virtual ~BoundCommand() = default;
-  virtual void check(Context& context) = 0;
+  virtual ~Command() = default;
+  // Its options, flags and arguments, bound to its members.
+  virtual void addOptions(CLI::App& command) = 0;
+  // What to refuse before the set-up (context.usage), and inputs to read before the
+  // folder is entered.
+  virtual void check(Context&) {}
+  // The set-up this command line needs: its table line's, or less where an option asks
+  // for less (backup --check reads an archive and enters no folder).
+  virtual Setup setup(Setup line) const { return line; }
+  // The words that end the in-use refusal of a command that takes the lock ("set the
+  // interval": "end it and set the interval again"); none for the first word of its name.
+  virtual const char* again() const { return nullptr; }
+  // The command itself: the exit status, 0 done, 1 refused (having said why on
+  // context.err).
   virtual int run(Context& context) = 0;
-  // The words that end the in-use refusal of a command that takes the lock; none for
-  // the first word of its name.
-  virtual const char* again() const = 0;
-  // The set-up this command line needs: its table line's, or less where an option
-  // asks for less (backup --check reads an archive and enters no folder).
-  virtual Setup setup(Setup line) const = 0;
 };
 
-// What a command's file gives its table line: commandCode<Struct>, where the struct is
-// the command's options with
-//   void addOptions(CLI::App& command);   its options, flags and arguments, bound to its members
-//   int run(Context& context);            the command itself
-// and, when it needs them,
-//   void check(Context& context);         what to refuse before the set-up (context.usage)
-//   static constexpr const char* again = "set the interval";   for "end it and set the interval again"
-//   Setup setup(Setup line) const;        the set-up when an option changes it (after check())
+// What a command's file gives its table line: `const CommandCode name =
+// commandCode<ItsStruct>;`.
 struct CommandCode {
-  std::unique_ptr<BoundCommand> (*bind)(CLI::App& command) = nullptr;
+  std::unique_ptr<Command> (*bind)(CLI::App& command) = nullptr;
 };
 
-template <typename Command>
-class BoundAs final : public BoundCommand {
- public:
-  explicit BoundAs(CLI::App& app) { command_.addOptions(app); }
-  void check(Context& context) override {
-    if constexpr (requires { command_.check(context); }) command_.check(context);
-  }
-  int run(Context& context) override { return command_.run(context); }
-  Setup setup(Setup line) const override {
-    if constexpr (requires { command_.setup(line); }) {
-      return command_.setup(line);
-    } else {
-      return line;
-    }
-  }
-  const char* again() const override {
-    if constexpr (requires { Command::again; }) {
-      return Command::again;
-    } else {
-      return nullptr;
-    }
-  }
-
- private:
-  Command command_;
-};
-
-template <typename Command>
-inline constexpr CommandCode commandCode{
-    [](CLI::App& app) -> std::unique_ptr<BoundCommand> { return std::make_unique<BoundAs<Command>>(app); }};
+template <typename Options>
+  requires std::derived_from<Options, Command>
+inline constexpr CommandCode commandCode{[](CLI::App& app) -> std::unique_ptr<Command> {
+  auto command = std::make_unique<Options>();
+  command->addOptions(app);
+  return command;
+}};
 
 // intervals.txt of the data folder; when it does not read, its problem
 // ("intervals.txt:LINE: what is wrong") is said on context.err and there is none.

@@ -50,7 +50,7 @@ constexpr TableLine table[] = {
 struct Registered {
   const TableLine* line;
   CLI::App* app;
-  std::unique_ptr<BoundCommand> command;
+  std::unique_ptr<Command> command;
   std::string dir = ".";
   int log = 0;
   CLI::Option* dirOption = nullptr;  // none for a command that takes no folder

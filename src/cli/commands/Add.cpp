@@ -21,14 +21,14 @@ std::string csvField(const std::string& text) {
   return out + "\"";
 }
 
-struct Add {
-  static constexpr const char* again = "add the record";
+struct Add final : Command {
+  const char* again() const override { return "add the record"; }
 
   std::string date, mileageText, service, costText = "0";
   bool noSnap = false, dryRun = false, lenient = false;
   float mileage = 0, cost = 0;
 
-  void addOptions(CLI::App& command) {
+  void addOptions(CLI::App& command) override {
     command.add_option("--date", date, "The day of the service, YYYY-MM-DD (stored as mm-dd-yy)")
         ->type_name("YYYY-MM-DD")
         ->required();
@@ -40,7 +40,7 @@ struct Add {
     command.add_flag("--lenient", lenient, "Take a mileage below 1 and control characters as blanks, with a warning");
   }
 
-  void check(Context& context) {
+  void check(Context& context) override {
     mileage = number(context, "--mileage", mileageText);
     cost = number(context, "--cost", costText);
   }
@@ -51,9 +51,9 @@ struct Add {
     return *reading.value;
   }
 
-  Setup setup(Setup line) const { return dryRun ? static_cast<Setup>(line & ~takesLock) : line; }
+  Setup setup(Setup line) const override { return dryRun ? static_cast<Setup>(line & ~takesLock) : line; }
 
-  int run(Context& context) {
+  int run(Context& context) override {
     std::optional<PresetTable> presets;
     if (!noSnap) {
       try {

@@ -14,14 +14,14 @@ namespace {
 
 constexpr const char* anyBackup = "any TANVEL backup";
 
-struct Backup {
+struct Backup final : Command {
   std::string output;
   std::string checked;
   CLI::Option* outputOption = nullptr;
   CLI::Option* checkOption = nullptr;
   std::string archive;
 
-  void addOptions(CLI::App& command) {
+  void addOptions(CLI::App& command) override {
     outputOption = command
                        .add_option("-o,--output", output,
                                    "The archive to write (default: tanvel-backup-YYYY-MM-DD.tar.gz, today's date, in "
@@ -31,18 +31,18 @@ struct Backup {
                       ->type_name("FILE");
   }
 
-  void check(Context& context) {
+  void check(Context& context) override {
     if (outputOption->count() > 0 && output.empty()) context.usage("-o needs a file name");
     if (checkOption->count() == 0) return;
     if (outputOption->count() > 0) context.usage("--check writes nothing; give it without -o");
     archive = context.readInput(checked, largestBackupArchive, anyBackup);
   }
 
-  Setup setup(Setup line) const { return checkOption->count() > 0 ? noSetup : line; }
+  Setup setup(Setup line) const override { return checkOption->count() > 0 ? noSetup : line; }
 
-  static constexpr const char* again = "back up";
+  const char* again() const override { return "back up"; }
 
-  int run(Context& context) {
+  int run(Context& context) override {
     if (checkOption->count() > 0) return verify(context);
     // The dated name is known in advance: a FIFO planted there would hang the backup
     // with the folder locked.

@@ -12,11 +12,11 @@
 namespace tanvel::commands {
 namespace {
 
-struct Chart {
+struct Chart final : Command {
   std::string by = "year";
   std::string what = "cost";
 
-  void addOptions(CLI::App& command) {
+  void addOptions(CLI::App& command) override {
     command.add_option("--by", by, "One bar a year (the one grouping there is)")
         ->type_name("year")
         ->check(CLI::IsMember({"year"}));
@@ -25,7 +25,7 @@ struct Chart {
         ->check(CLI::IsMember({"cost", "mileage", "cost-per-mile"}));
   }
 
-  int run(Context& context) {
+  int run(Context& context) override {
     ChartOptions options;
     options.value = what == "mileage" ? YearValue::mileage : what == "cost-per-mile" ? YearValue::costPerMile
                                                                                        : YearValue::cost;

@@ -93,10 +93,10 @@ bool fuelLinesHold(Context& context) {
   return stale.empty();
 }
 
-struct Check {
-  void addOptions(CLI::App&) {}
+struct Check final : Command {
+  void addOptions(CLI::App&) override {}
 
-  int run(Context& context) {
+  int run(Context& context) override {
     const int status = listConflictCopies(context);
     listMisdatedRecords(context);
     return status;

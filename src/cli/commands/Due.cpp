@@ -8,25 +8,25 @@
 namespace tanvel::commands {
 namespace {
 
-struct Due {
+struct Due final : Command {
   std::string mileageText;
   bool json = false;
   bool onlyDue = false;
   float mileage = 0;
 
-  void addOptions(CLI::App& command) {
+  void addOptions(CLI::App& command) override {
     command.add_option("--mileage", mileageText, "The current mileage")->type_name("M")->required();
     command.add_flag("--json", json, "JSON in place of the table");
     command.add_flag("--only-due", onlyDue, "Only the services that are due");
   }
 
-  void check(Context& context) {
+  void check(Context& context) override {
     const OptionNumber reading = readNumberOption(mileageText);
     if (!reading.value) context.usage("--mileage " + mileageText + ": " + reading.problem);
     mileage = *reading.value;
   }
 
-  int run(Context& context) {
+  int run(Context& context) override {
     context.out << dueReport(context.records, context.presets, context.log, mileage, onlyDue, json, context.today.year);
     return 0;
   }

@@ -10,25 +10,25 @@
 namespace tanvel::commands {
 namespace {
 
-struct ExportCsv {
+struct ExportCsv final : Command {
   bool all = false;
   bool bom = false;
   std::string output;
 
-  void addOptions(CLI::App& command) {
+  void addOptions(CLI::App& command) override {
     command.add_flag("--all", all, "Every log, one file each in the folder -o names");
     command.add_option("-o,--output", output, "The file (or with --all the folder) to write; default or -: standard output")
         ->type_name("PATH");
     command.add_flag("--bom", bom, "Begin with a UTF-8 byte order mark, for spreadsheets that need one");
   }
 
-  void check(Context& context) {
+  void check(Context& context) override {
     if (all == (context.log != 0)) context.usage("give either --log N or --all");
     if (all && output.empty()) context.usage("--all needs -o FOLDER");
     if (all && output == "-") context.usage("--all writes a file a log into the folder -o names, not to standard output");
   }
 
-  int run(Context& context) {
+  int run(Context& context) override {
     if (!all) {
       context.writeOutput(output, logCsv(logRecords(context.records), context.today.year, bom));
       return 0;

@@ -8,14 +8,14 @@
 namespace tanvel::commands {
 namespace {
 
-struct ExportJson {
+struct ExportJson final : Command {
   std::string output;
 
-  void addOptions(CLI::App& command) {
+  void addOptions(CLI::App& command) override {
     command.add_option("-o,--output", output, "The file to write; default or -: standard output")->type_name("FILE");
   }
 
-  int run(Context& context) {
+  int run(Context& context) override {
     std::vector<ExportedLog> logs;
     for (const LogSlot& log : logsIn(context.directory)) {
       RecordFile file;

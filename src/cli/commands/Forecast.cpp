@@ -14,7 +14,7 @@
 namespace tanvel::commands {
 namespace {
 
-struct ForecastCommand {
+struct ForecastCommand final : Command {
   std::string todayText, mileageText, ics;
   int within = 30;
   bool json = false;
@@ -24,7 +24,7 @@ struct ForecastCommand {
   const CLI::Option* todayOption = nullptr;
   const CLI::Option* icsOption = nullptr;
 
-  void addOptions(CLI::App& command) {
+  void addOptions(CLI::App& command) override {
     todayOption = command.add_option("--today", todayText, "The day to forecast from (default: the system's date)")
         ->type_name("YYYY-MM-DD");
     command.add_option("--mileage", mileageText, "Today's mileage (default: worked out from the driving rate)")
@@ -38,7 +38,7 @@ struct ForecastCommand {
     command.add_flag("--only-due", onlyDue, "Only the services due or overdue, and nothing when none is (for cron)");
   }
 
-  void check(Context& context) {
+  void check(Context& context) override {
     if (todayOption->count() > 0) {
       day = isoDate(todayText);
       if (!day) context.usage("--today " + todayText + ": not a day as YYYY-MM-DD");
@@ -53,7 +53,7 @@ struct ForecastCommand {
     if (ics == "-" && json) context.usage("--ics - and --json would both go to standard output");
   }
 
-  int run(Context& context) {
+  int run(Context& context) override {
     const auto intervals = folderIntervals(context);
     if (!intervals) return 1;
     const std::vector<NumberedRecord> records = logRecords(context.records);

@@ -10,12 +10,12 @@
 namespace tanvel::commands {
 namespace {
 
-struct FuelEconomyCommand {
+struct FuelEconomyCommand final : Command {
   bool json = false;
 
-  void addOptions(CLI::App& command) { command.add_flag("--json", json, "JSON in place of the table"); }
+  void addOptions(CLI::App& command) override { command.add_flag("--json", json, "JSON in place of the table"); }
 
-  int run(Context& context) {
+  int run(Context& context) override {
     const std::optional<EconomyUnits> units = economyUnitsFor(context.units);
     if (!units) throw Refusal{context.logName() + " counts hours (units.txt): fuel economy is a distance per volume"};
     const FuelReading reading = readFuel();

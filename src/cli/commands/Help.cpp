@@ -9,15 +9,15 @@
 namespace tanvel::commands {
 namespace {
 
-struct Help {
+struct Help final : Command {
   std::vector<std::string> words;
 
   // The command line reads every word after help as one of these (helpWords).
-  void addOptions(CLI::App& command) {
+  void addOptions(CLI::App& command) override {
     command.add_option("COMMAND", words, "The command's words as typed (import csv); none for tanvel --help");
   }
 
-  int run(Context& context) {
+  int run(Context& context) override {
     std::ostringstream out, err;
     const int status = commandLine(words, true, out, err, context);
     // The help printed is that of the deepest command the words name; a word past it

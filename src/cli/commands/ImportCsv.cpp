@@ -22,7 +22,7 @@ std::string plural(std::size_t n, const char* one, const char* many) {
   return std::to_string(n) + " " + (n == 1 ? one : many);
 }
 
-struct ImportCsv {
+struct ImportCsv final : Command {
   std::string file;
   bool dryRun = false;
   bool lenient = false;
@@ -39,7 +39,7 @@ struct ImportCsv {
   CLI::Option* separatorOption = nullptr;
   CLI::Option* decimalMarkOption = nullptr;
 
-  void addOptions(CLI::App& command) {
+  void addOptions(CLI::App& command) override {
     command.add_option("FILE", file, "The CSV file; - for standard input")->required();
     command.add_option("--from", from, "Read it as this tool's export (tanvel import --list-formats names them; "
                                        "default: tanvel, TANVEL's own)")
@@ -67,7 +67,7 @@ struct ImportCsv {
 
   // Read before the folder is entered and its lock taken: a slow pipe holds up no
   // full-screen program, and the paths are the user's own.
-  void check(Context& context) {
+  void check(Context& context) override {
     if (!from.empty() && !rulesFile.empty()) context.usage("--from and --rules: one or the other");
     if (file == "-" && rulesFile == "-") context.usage("--rules - and FILE -: standard input is read once");
     std::optional<char> separatorChar;
@@ -117,7 +117,7 @@ struct ImportCsv {
 
   // A dry run writes nothing, so it takes no lock: it may run while the full-screen
   // program has the folder. Rules that do not read enter no folder at all.
-  Setup setup(Setup line) const {
+  Setup setup(Setup line) const override {
     if (!rulesProblems.empty()) return noSetup;
     return dryRun ? static_cast<Setup>(line & ~takesLock) : line;
   }
@@ -137,7 +137,7 @@ struct ImportCsv {
     }
   }
 
-  int run(Context& context) {
+  int run(Context& context) override {
     if (!rulesProblems.empty()) {
       for (const std::string& problem : rulesProblems) context.err << problem << "\n";
       return 1;

@@ -8,14 +8,14 @@
 namespace tanvel::commands {
 namespace {
 
-struct ImportGroup {
+struct ImportGroup final : Command {
   bool listFormats = false;
 
-  void addOptions(CLI::App& command) {
+  void addOptions(CLI::App& command) override {
     command.add_flag("--list-formats", listFormats, "Name the formats import csv --from reads, and where their rules are");
   }
 
-  int run(Context& context) {
+  int run(Context& context) override {
     if (!listFormats) context.usage("a command is required");
     using Align = TextTable::Align;
     TextTable table({Align::left, Align::left});

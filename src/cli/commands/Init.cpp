@@ -11,15 +11,15 @@
 namespace tanvel::commands {
 namespace {
 
-struct Init {
+struct Init final : Command {
   std::string given = ".";
 
-  void addOptions(CLI::App& command) {
+  void addOptions(CLI::App& command) override {
     command.add_option("FOLDER", given, "The data folder, made when missing (default: the current directory)")
         ->type_name("");
   }
 
-  int run(Context& context) {
+  int run(Context& context) override {
     const std::string wanted = context.path(given);
     // A folder that is there is looked into first: one with presets needs nothing else.
     const bool there = !resolvedPath(wanted).empty();

@@ -12,16 +12,16 @@
 namespace tanvel::commands {
 namespace {
 
-struct IntervalList {
+struct IntervalList final : Command {
   int log = 0;
 
-  void addOptions(CLI::App& command) {
+  void addOptions(CLI::App& command) override {
     decimal(command.add_option("--log", log, "The intervals that hold for this log"))
         ->type_name("N")
         ->check(CLI::Range(1, largestSectionLog));
   }
 
-  int run(Context& context) {
+  int run(Context& context) override {
     const IntervalsReading reading = readIntervals();
     if (!reading.error.empty()) {
       context.err << reading.error << "\n";

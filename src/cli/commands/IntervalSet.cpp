@@ -10,8 +10,8 @@
 namespace tanvel::commands {
 namespace {
 
-struct IntervalSet {
-  static constexpr const char* again = "set the interval";
+struct IntervalSet final : Command {
+  const char* again() const override { return "set the interval"; }
 
   std::string service;
   std::optional<int> miles, days, weeks, months, years;
@@ -19,7 +19,7 @@ struct IntervalSet {
   ServiceIntervals given;
   std::string stored;  // the service as records hold it
 
-  void addOptions(CLI::App& command) {
+  void addOptions(CLI::App& command) override {
     command.add_option("SERVICE", service, "The service, as its records name it (case does not matter)")->required();
     decimal(command.add_option("--miles", miles, "Every M miles"))->type_name("M");
     decimal(command.add_option("--months", months, "Every N months"))->type_name("N");
@@ -31,7 +31,7 @@ struct IntervalSet {
         ->check(CLI::Range(1, largestSectionLog));
   }
 
-  void check(Context& context) {
+  void check(Context& context) override {
     using Unit = TimeInterval::Unit;
     const std::pair<const std::optional<int>*, Unit> times[] = {
         {&days, Unit::days}, {&weeks, Unit::weeks}, {&months, Unit::months}, {&years, Unit::years}};
@@ -49,7 +49,7 @@ struct IntervalSet {
     if (line.services.size() == 1) stored = line.services.front().stored;
   }
 
-  int run(Context& context) {
+  int run(Context& context) override {
     const IntervalsText file = readIntervalsText();
     if (!file.error.empty()) {
       context.err << file.error << "\n";

@@ -9,19 +9,19 @@
 namespace tanvel::commands {
 namespace {
 
-struct LogAdd {
-  static constexpr const char* again = "add the log";
+struct LogAdd final : Command {
+  const char* again() const override { return "add the log"; }
 
   std::string name;
   std::string stored;
 
-  void addOptions(CLI::App& command) {
+  void addOptions(CLI::App& command) override {
     command.add_option("NAME", name, "The vehicle's name, up to 55 characters")->required();
   }
 
-  void check(Context& context) { stored = storedLogName(context, name); }
+  void check(Context& context) override { stored = storedLogName(context, name); }
 
-  int run(Context& context) {
+  int run(Context& context) override {
     DirectoryFile& directory = context.directory;
     directory.open();
     directory.checkWritable();

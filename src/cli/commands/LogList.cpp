@@ -22,12 +22,12 @@ Units logUnits(const UnitsReading& file, int slot) {
   return {distanceName(units.distance), volumeName(units.volume), currencySymbol(units.currency)};
 }
 
-struct LogList {
+struct LogList final : Command {
   bool json = false;
 
-  void addOptions(CLI::App& command) { command.add_flag("--json", json, "JSON in place of text"); }
+  void addOptions(CLI::App& command) override { command.add_flag("--json", json, "JSON in place of text"); }
 
-  int run(Context& context) {
+  int run(Context& context) override {
     const std::vector<LogSlot> logs = logsIn(context.directory);
     const UnitsReading unitsFile = readUnits();
     if (!unitsFile.error.empty()) throw Refusal{unitsFile.error};

@@ -9,21 +9,21 @@
 namespace tanvel::commands {
 namespace {
 
-struct LogRename {
-  static constexpr const char* again = "rename the log";
+struct LogRename final : Command {
+  const char* again() const override { return "rename the log"; }
 
   int log = 0;
   std::string name;
   std::string stored;
 
-  void addOptions(CLI::App& command) {
+  void addOptions(CLI::App& command) override {
     decimal(command.add_option("N", log, "The log's number"))->required()->check(CLI::Range(1, lastAddressableSlot));
     command.add_option("NAME", name, "Its new name, up to 55 characters")->required();
   }
 
-  void check(Context& context) { stored = storedLogName(context, name); }
+  void check(Context& context) override { stored = storedLogName(context, name); }
 
-  int run(Context& context) {
+  int run(Context& context) override {
     const DirectoryEntry before = logSlot(context.directory, log, context.folder);
     DirectoryFile& directory = context.directory;
     directory.open();

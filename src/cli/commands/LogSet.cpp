@@ -9,15 +9,15 @@
 namespace tanvel::commands {
 namespace {
 
-struct LogSet {
-  static constexpr const char* again = "set the units";
+struct LogSet final : Command {
+  const char* again() const override { return "set the units"; }
 
   int log = 0;
   std::string distance, volume;
   std::optional<std::string> currency;
   UnitsGiven given;
 
-  void addOptions(CLI::App& command) {
+  void addOptions(CLI::App& command) override {
     decimal(command.add_option("N", log, "The log's number"))->required();
     command.add_option("--distance", distance, "What its mileage counts: miles, km or hours")->type_name("UNIT");
     command.add_option("--volume", volume, "What its fuel is measured in: gal (US), imp-gal or L")->type_name("UNIT");
@@ -25,7 +25,7 @@ struct LogSet {
         ->type_name("TEXT");
   }
 
-  void check(Context& context) {
+  void check(Context& context) override {
     if (log < 1 || log > mostUnitsLog) {
       context.usage("log " + std::to_string(log) + ": a log is 1 to " + std::to_string(mostUnitsLog));
     }
@@ -47,7 +47,7 @@ struct LogSet {
     }
   }
 
-  int run(Context& context) {
+  int run(Context& context) override {
     logSlot(context.directory, log, context.folder);  // refuses a slot without a log
     const UnitsText file = readUnitsText();
     if (!file.error.empty()) throw Refusal{file.error};

@@ -13,12 +13,12 @@
 namespace tanvel::commands {
 namespace {
 
-struct Report {
+struct Report final : Command {
   bool all = false;
   std::string output;
   std::string paper = "any";
 
-  void addOptions(CLI::App& command) {
+  void addOptions(CLI::App& command) override {
     command.add_flag("--all", all, "Every log, one file each and index.html, in the folder -o names");
     command.add_option("-o,--output", output, "The file (or with --all the folder) to write; default: standard output")
         ->type_name("PATH");
@@ -27,12 +27,12 @@ struct Report {
         ->check(CLI::IsMember({"any", "a4", "letter"}));
   }
 
-  void check(Context& context) {
+  void check(Context& context) override {
     if (all == (context.log != 0)) context.usage("give either --log N or --all");
     if (all && output.empty()) context.usage("--all needs -o FOLDER");
   }
 
-  int run(Context& context) {
+  int run(Context& context) override {
     const auto intervals = folderIntervals(context);
     if (!intervals) return 1;
     if (!all) {

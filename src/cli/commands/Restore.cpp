@@ -9,12 +9,12 @@
 namespace tanvel::commands {
 namespace {
 
-struct Restore {
+struct Restore final : Command {
   std::string file;
   bool force = false;
   std::vector<NamedBytes> files;
 
-  void addOptions(CLI::App& command) {
+  void addOptions(CLI::App& command) override {
     command.add_option("FILE", file, "The backup archive (.tar.gz) that tanvel backup wrote")->required();
     command.add_flag("--force",
                      force,
@@ -24,14 +24,14 @@ struct Restore {
 
   // The archive read and checked whole before the folder is entered (and made, when it
   // is not there): a refused one leaves no trace.
-  void check(Context& context) {
+  void check(Context& context) override {
     const BackupContents contents = readBackupArchive(context.readInput(file, largestBackupArchive, "any TANVEL backup"));
     if (!contents.ok()) throw Refusal{file + ": " + contents.problem + "; nothing restored"};
     files = contents.files;
     context.makeOutputFolder(context.dir);
   }
 
-  int run(Context& context) {
+  int run(Context& context) override {
     const RestoreOutcome outcome = restoreDataFiles(files, force, context.today);
     if (!outcome.restored) throw Refusal{"nothing restored into " + context.folder + ": " + outcome.refusal};
     context.out << context.folder << ": " << outcome.written.size()

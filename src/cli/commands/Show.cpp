@@ -10,19 +10,19 @@
 namespace tanvel::commands {
 namespace {
 
-struct Show {
+struct Show final : Command {
   std::string file;
   std::string bytes;
 
-  void addOptions(CLI::App& command) {
+  void addOptions(CLI::App& command) override {
     command.add_option("FILE", file, "The data file: a record file, the directory, the presets, intervals.txt or fuel.txt")
         ->required();
   }
 
   // A regular file only: git runs it, and a FIFO under the name would keep git waiting.
-  void check(Context& context) { bytes = context.readInput(file, largestBackupFile, "any data file", true); }
+  void check(Context& context) override { bytes = context.readInput(file, largestBackupFile, "any data file", true); }
 
-  int run(Context& context) {
+  int run(Context& context) override {
     context.out << dataFileText(file, bytes, decimalText);
     return 0;
   }

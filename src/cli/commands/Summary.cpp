@@ -8,11 +8,11 @@
 namespace tanvel::commands {
 namespace {
 
-struct Summary {
+struct Summary final : Command {
   int year = -1;
   bool json = false;
 
-  void addOptions(CLI::App& command) {
+  void addOptions(CLI::App& command) override {
     decimal(command.add_option("--year", year, "The year: all four digits, or the last two as the screens take it"))
         ->type_name("YEAR")
         ->check(CLI::Validator(
@@ -28,11 +28,11 @@ struct Summary {
   }
 
   // The screens compare the last two digits of a year: 2024 is 24.
-  void check(Context&) {
+  void check(Context&) override {
     if (year >= 100) year %= 100;
   }
 
-  int run(Context& context) {
+  int run(Context& context) override {
     context.out << summaryReport(context.records, context.log, year >= 0 ? &year : nullptr, json);
     return 0;
   }
