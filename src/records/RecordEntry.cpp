@@ -2,6 +2,7 @@
 #include <array>
 #include <string>
 
+#include "console/Date.h"
 #include "records/RecordScreens.h"
 
 namespace tanvel {
@@ -84,7 +85,7 @@ float editOneField(Session& session) {
   console.endLine();
   console.moveCursor(22, 1);
   switch (index) {
-    case 1: date = console.enterText("Enter new date ... ", false); break;
+    case 1: date = typedDateText(console.enterText("Enter new date ... ", false)); break;
     case 2: mileage = console.enterNumber("Enter new milage ... ", false); break;
     case 3:
       console.showKeyLine(true);
@@ -119,7 +120,7 @@ Screen addRecord(Session& session) {
   console.moveCursor(22, 1);
   float mileage = console.enterNumber("Enter the milage ...", false);
   console.moveCursor(22, 30);
-  std::string date = console.enterText("Enter date [mm-dd-yy]...", false);
+  std::string date = typedDateText(console.enterText("Enter date [mm-dd-yy]...", false));
   console.moveCursor(23, 1);
   float cost = console.enterNumber("Enter cost ...", true);
 
