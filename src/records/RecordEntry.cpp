@@ -51,6 +51,18 @@ int chooseField(Session& session) {
   }
 }
 
+// A record file replaced since the view opened it (a sync tool's copy put in its place)
+// fails the write with 53 and ends on the error screen; what was typed is kept for the
+// program's end to say and save.
+void writeTypedRecord(Session& session, float n, const LogRecord& record) {
+  try {
+    session.records.writeRecord(n, record);
+  } catch (const Failure& failure) {
+    if (failure.code == Failure::fileNotFound) session.unsavedRecord = UnsavedRecord{wholeNumber(n), record};
+    throw;
+  }
+}
+
 // Today's date into the selected log's last-entry field; nothing else of the slot changes.
 void stampLastEntry(Session& session) {
   session.directory.stampLastEntry(wholeNumber(session.state.selectedLogNumber),
@@ -94,7 +106,7 @@ float editOneField(Session& session) {
     default: cost = console.enterNumber("Enter new cost .. ", false); break;
   }
   setValues(record, date, mileage, service, cost);
-  session.records.writeRecord(n, record);
+  writeTypedRecord(session, n, record);
   return n;
 }
 
@@ -125,7 +137,7 @@ Screen addRecord(Session& session) {
   float cost = console.enterNumber("Enter cost ...", true);
 
   setValues(record, date, mileage, service, cost);
-  session.records.writeRecord(state.freeRecordCursor, record);
+  writeTypedRecord(session, state.freeRecordCursor, record);
   state.pagePosition -= 15;
   if (state.pagePosition < 0) state.pagePosition = 0;
   stampLastEntry(session);
