@@ -64,8 +64,17 @@ void Context::writeOutput(const std::string& given, std::string_view contents) c
   }
 }
 
+void Context::checkMadeUpOutputs(const std::vector<std::string>& given) const {
+  for (const std::string& name : given) checkMadeUpOutput(path(name), folder);
+}
+
 void Context::makeOutputFolder(const std::string& given) const {
   const std::string folderPath = path(given);
+  try {
+    checkLinksAlong(folderPath, "output", folderPath);
+  } catch (const Failure& f) {
+    throw Refusal{f.detail};
+  }
   try {
     makeFolder(folderPath, "output");
   } catch (const Failure& f) {
@@ -87,7 +96,8 @@ void Context::setUp(Setup setup, std::string_view again) {
     auto lock = DataFolderLock::tryAcquire();
     if (const auto* inUse = std::get_if<DataFolderInUse>(&lock)) {
       const std::string verb = again.empty() ? command.substr(0, command.find(' ')) : std::string(again);
-      throw Refusal{inUseSentence(*inUse, "the data folder " + folder) + "; end it and " + verb + " again"};
+      const char* undo = inUse->holder.lockFile.empty() ? "; end it and " : "; remove it and ";
+      throw Refusal{inUseSentence(*inUse, "the data folder " + folder) + undo + verb + " again"};
     }
     lock_.emplace(std::move(std::get<DataFolderLock>(lock)));
   }

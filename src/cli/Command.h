@@ -6,10 +6,11 @@
 #include <ostream>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "cli/Folder.h"
 #include "cli/Messages.h"
-#include "console/Date.h"
+#include "core/Date.h"
 #include "data/DirectoryEntry.h"
 #include "data/DirectoryFile.h"
 #include "data/PresetTable.h"
@@ -99,7 +100,11 @@ class Context {
   // folder. A file whose folder takes no new file is written in place, and a line on
   // standard error says so.
   void writeOutput(const std::string& given, std::string_view contents) const;
-  // The folder the command line names for outputs, made when it is not there.
+  // Names the command made up for its outputs, each refused as checkMadeUpOutput would,
+  // all before the first is written, so that a refusal leaves every one as it was.
+  void checkMadeUpOutputs(const std::vector<std::string>& given) const;
+  // The folder the command line names for outputs, made when it is not there; a link
+  // on its way that another user planted in a shared folder is refused.
   void makeOutputFolder(const std::string& given) const;
   // A command line the command does not take: "tanvel: MESSAGE (see 'tanvel COMMAND
   // --help')" and status 2.

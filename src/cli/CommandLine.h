@@ -4,7 +4,7 @@
 #include <ostream>
 #include <string>
 
-#include "console/Date.h"
+#include "core/Date.h"
 
 namespace tanvel {
 

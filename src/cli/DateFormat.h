@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "console/Date.h"
+#include "core/Date.h"
 
 // The dates of a file written in a form of its own, as the import's rules name it:
 // %d the day and %m the month (one or two digits each, with or without a leading zero),

@@ -4,10 +4,10 @@
 
 #include "cli/Csv.h"
 #include "cli/Json.h"
-#include "console/Date.h"
+#include "core/Date.h"
 #include "cli/Numbers.h"
-#include "cli/Text.h"
-#include "console/Cp437.h"
+#include "core/Text.h"
+#include "core/Cp437.h"
 
 namespace tanvel {
 namespace {

@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "data/DataFileNames.h"
-#include "data/RecordFile.h"
+#include "platform/FolderLock.h"
 
 namespace tanvel {
 namespace {
@@ -47,23 +47,46 @@ DirectoryEntry logSlot(const DirectoryFile& directory, int n, const std::string&
   return entry;
 }
 
-Written writeOutputFile(const std::string& path, std::string_view contents, const std::string& dataFolder) {
+namespace {
+
+void refuseOwnFile(const std::string& path, const std::string& dataFolder) {
   // The name given and, through links, the file that would be replaced.
   const std::string resolved = resolvedPath(path);
   if (resolved.empty() && errno != ENOENT) throw Refusal{"cannot write " + path + ": " + std::strerror(errno)};
   for (const std::string& p : {path, resolved}) {
     const std::string name = nameOf(p);
-    const bool own = isDataFileName(name) || namesEqualIgnoringCase(name, intervalsFileName);
+    // The lock file too: an output renamed over it would leave the running program's
+    // lock on a file no longer in the folder, and the next program would lock another.
+    const bool own = dataFileName(name).has_value() || equalIgnoringAsciiCase(name, lockFileName);
     if (!p.empty() && !dataFolder.empty() && own && sameFile(folderOf(p), dataFolder)) {
       throw Refusal{path + " is one of the data folder's own files; choose another name"};
     }
   }
+}
+
+Refusal outputRefusal(const Failure& f, const std::string& path) {
+  // "PATH: the system's message", or a refusal that says what it is of itself.
+  const bool systemError = f.detail.compare(0, path.size() + 1, path + ":") == 0;
+  return Refusal{systemError ? "cannot write " + f.detail : f.detail};
+}
+
+}  // namespace
+
+Written writeOutputFile(const std::string& path, std::string_view contents, const std::string& dataFolder) {
+  refuseOwnFile(path, dataFolder);
   try {
     return writeFileAt(path, contents, "output");
   } catch (const Failure& f) {
-    // "PATH: the system's message", or a refusal that says what it is of itself.
-    const bool systemError = f.detail.compare(0, path.size() + 1, path + ":") == 0;
-    throw Refusal{systemError ? "cannot write " + f.detail : f.detail};
+    throw outputRefusal(f, path);
+  }
+}
+
+void checkMadeUpOutput(const std::string& path, const std::string& dataFolder) {
+  refuseOwnFile(path, dataFolder);
+  try {
+    checkReplaceable(path, "output");
+  } catch (const Failure& f) {
+    throw outputRefusal(f, path);
   }
 }
 

@@ -5,9 +5,10 @@
 
 #include "cli/Command.h"
 #include "cli/Json.h"
-#include "cli/Text.h"
+#include "core/Text.h"
 #include "cli/TextTable.h"
-#include "console/Cp437.h"
+#include "core/Cp437.h"
+#include "formats/DateContradictions.h"
 
 namespace tanvel {
 namespace {
@@ -60,12 +61,6 @@ std::string statusCell(const ServiceForecast& f) {
   return status.empty() ? f.reason : status + " (" + f.reason + ")";
 }
 
-// Blanks and the zero bytes that fill a field out, after the text.
-std::string_view withoutFill(std::string_view text) {
-  while (!text.empty() && (text.back() == ' ' || text.back() == '\0')) text.remove_suffix(1);
-  return text;
-}
-
 std::string trimmedText(const std::string& text) {
   const auto first = text.find_first_not_of(' ');
   if (first == std::string::npos) return {};
@@ -98,7 +93,7 @@ struct StoredDates {
       if (rate.lastDay && *day == *rate.lastDay && mileage == rate.lastMileage) rateLast = fieldText(record.date());
       for (std::size_t i = 0; i < forecast.services.size(); ++i) {
         const ServiceForecast& f = forecast.services[i];
-        if (f.lastDate && *day == *f.lastDate && sameService(f.stored, withoutFill(record.service()))) {
+        if (f.lastDate && *day == *f.lastDate && isPerformanceOf(record.service(), f.stored)) {
           lastDone[i] = fieldText(record.date());
         }
       }
@@ -154,6 +149,21 @@ std::vector<ForecastRow> forecastRows(const Forecast& forecast) {
   return rows;
 }
 
+std::string notDoneLine(const Forecast& forecast) {
+  if (forecast.notDone.empty()) return {};
+  std::string line = "Not done in this log: ";
+  for (std::size_t i = 0; i < forecast.notDone.size(); ++i) line += (i ? ", " : "") + forecast.notDone[i];
+  return line;
+}
+
+std::string forecastNotes(const Forecast& forecast) {
+  std::string notes;
+  const std::string notDone = notDoneLine(forecast);
+  if (!notDone.empty()) notes += notDone + "\n";
+  for (const MisdatedRecord& m : forecast.misdated) notes += misdatedText(m) + "\n";
+  return notes;
+}
+
 bool dueNow(const ServiceForecast& f) { return f.status == DueStatus::overdue || f.status == DueStatus::due; }
 
 std::string forecastText(const Forecast& forecast, const ForecastSubject& subject, bool onlyDue) {
@@ -187,13 +197,23 @@ std::string forecastText(const Forecast& forecast, const ForecastSubject& subjec
   } else {
     out += "Driving rate: none, " + rate.reason + "; no day by mileage\n";
   }
-  out += "\n";
-  if (table.rows() == 1) return out + "No services: the presets have no text and intervals.txt names none.\n";
-  out += table.text();
-  if (learned) {
-    out += std::string("~ learned from the log's own history") + (fromFile ? "; the others are from intervals.txt" : "") +
-           "\n";
+  if (forecast.recordsAfterToday > 0) {
+    out += "As of " + isoText(forecast.today) + ": the " + std::to_string(forecast.recordsAfterToday) +
+           (forecast.recordsAfterToday == 1 ? " record" : " records") + " after it left out\n";
   }
+  out += "\n";
+  if (table.rows() == 1) {
+    out += forecast.notDone.empty() ? "No services: the presets have no text and intervals.txt names none.\n"
+                                    : "No services: none of the presets was done in this log.\n";
+  } else {
+    out += table.text();
+    if (learned) {
+      out += std::string("~ learned from the log's own history") +
+             (fromFile ? "; the others are from intervals.txt" : "") + "\n";
+    }
+  }
+  const std::string notes = forecastNotes(forecast);
+  if (!notes.empty()) out += "\n" + notes;
   return out;
 }
 
@@ -223,6 +243,7 @@ Json forecastJson(const Forecast& forecast, const ForecastSubject& subject, cons
         {"preset", f.preset > 0 ? Json("F" + std::to_string(f.preset)) : Json(nullptr)},
         {"intervalsLine", f.fileLine > 0 ? Json(f.fileLine) : Json(nullptr)},
         {"performances", f.performances},
+        {"lastRecord", f.lastRecord},
         {"datedPerformances", f.datedPerformances},
         {"lastMileage", numberOrNull(f.lastMileage)},
         {"lastDate", isoOrNull(f.lastDate)},
@@ -240,7 +261,20 @@ Json forecastJson(const Forecast& forecast, const ForecastSubject& subject, cons
         {"reason", textOrNull(f.reason)},
     });
   }
-  Json document = jsonDocument("forecast", 1);
+  Json notDone = Json::array();
+  for (const std::string& name : forecast.notDone) notDone.push_back(trimmedText(name));
+  Json misdated = Json::array();
+  for (const MisdatedRecord& m : forecast.misdated) {
+    misdated.push_back({{"record", m.record},
+                        {"date", isoText(m.date)},
+                        {"mileage", numberOrNull(m.mileage)},
+                        {"other", m.other},
+                        {"otherDate", isoText(m.otherDate)},
+                        {"otherMileage", numberOrNull(m.otherMileage)},
+                        {"otherIs", m.afterOther ? "below" : "above"},
+                        {"text", misdatedText(m)}});
+  }
+  Json document = jsonDocument("forecast", 2);
   document.update(Json{
       {"log", subject.log},
       {"name", fieldText(subject.vehicle)},
@@ -251,6 +285,9 @@ Json forecastJson(const Forecast& forecast, const ForecastSubject& subject, cons
       {"within", within},
       {"rate", rateJson},
       {"services", services},
+      {"notDone", notDone},
+      {"misdated", misdated},
+      {"recordsAfterToday", forecast.recordsAfterToday},
   });
   return document;
 }

@@ -30,6 +30,11 @@ Forecast contextForecast(const Context& context, const std::vector<NumberedRecor
 ForecastRow forecastRow(const ServiceForecast& service);
 std::vector<ForecastRow> forecastRows(const Forecast& forecast);
 
+// What goes under the table: "Not done in this log: Brake service, Tune-up" and a line
+// for each record whose date contradicts the mileage; each line ends in a line end.
+std::string notDoneLine(const Forecast& forecast);  // without its line end; empty when none
+std::string forecastNotes(const Forecast& forecast);
+
 // Due or overdue: what --only-due keeps.
 bool dueNow(const ServiceForecast& service);
 

@@ -11,9 +11,9 @@
 #include "cli/Csv.h"
 #include "cli/DateFormat.h"
 #include "cli/Numbers.h"
-#include "cli/Text.h"
-#include "console/Date.h"
-#include "console/Format.h"
+#include "platform/Utf8.h"
+#include "core/Date.h"
+#include "core/Numbers.h"
 #include "data/LogScanner.h"
 #include "data/PackedSingle.h"
 #include "models/YearFigures.h"
@@ -86,20 +86,6 @@ const char* utf16Kind(std::string_view text) {
   if (oddZero) return "UTF-16 (little-endian: a zero in every other byte)";
   if (evenZero) return "UTF-16 (big-endian: a zero in every other byte)";
   return nullptr;
-}
-
-std::string_view withoutTrailingBlanks(std::string_view text) {
-  while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
-  return text;
-}
-
-bool equalIgnoringAsciiCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; };
-    if (lower(a[i]) != lower(b[i])) return false;
-  }
-  return true;
 }
 
 constexpr double kilometresPerMile = 1.609344;
@@ -489,7 +475,7 @@ class Checker {
   // A text of the file as the record stores it, its length checked.
   bool stored(const CsvField& field, const std::string& column, std::string_view text, std::size_t width,
               std::string& out) {
-    StoredText bytes = storedText(text);
+    StoredText bytes = storedTextOfUtf8(text);
     if (!bytes.problem.empty()) {
       problem(field, column, bytes.problem);
       return false;
@@ -516,7 +502,7 @@ class Checker {
   // ASCII case and trailing blanks.
   bool service(const CsvRow& row, const Resolved* source, std::string& out, ServiceKind& kind) {
     if (source->source->fixed) {
-      out = storedText(*source->source->fixed).bytes;
+      out = storedTextOfUtf8(*source->source->fixed).bytes;
       kind = ServiceKind::mapped;
     } else {
       const CsvField& field = row[*source->column];
@@ -617,7 +603,7 @@ class Checker {
     const std::string_view value = date ? trimmed(row[*date->column].text) : std::string_view();
     std::optional<std::string> storedBytes;
     if (storedDate && storedDate->source->fixed) {
-      storedBytes = storedText(*storedDate->source->fixed).bytes;
+      storedBytes = storedTextOfUtf8(*storedDate->source->fixed).bytes;
     } else if (storedDate && !trimmed(row[*storedDate->column].text).empty()) {
       if (value.empty()) {
         std::string bytes;
@@ -628,7 +614,7 @@ class Checker {
         const std::string& cell = row[*storedDate->column].text;
         bool plain = true;
         for (std::size_t i = 0; i < cell.size() && plain; ++i) plain = controlAt(cell, i) == 0;
-        StoredText bytes = storedText(cell);
+        StoredText bytes = storedTextOfUtf8(cell);
         if (plain && bytes.problem.empty() && bytes.bytes.size() <= LogRecord::dateWidth) storedBytes = bytes.bytes;
       }
     }

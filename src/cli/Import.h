@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "cli/ImportRules.h"
-#include "console/Date.h"
+#include "core/Date.h"
 #include "data/LogRecord.h"
 #include "data/PresetTable.h"
 #include "data/RecordFile.h"

@@ -4,7 +4,7 @@
 
 #include "cli/DateFormat.h"
 #include "cli/Messages.h"
-#include "cli/Text.h"
+#include "platform/Utf8.h"
 #include "data/LogRecord.h"
 
 namespace tanvel {
@@ -356,7 +356,7 @@ class Parser {
     for (char c : text) {
       if ((static_cast<unsigned char>(c) < 0x20) || c == 0x7F) throw LineProblem{"\"" + text + "\": a control character"};
     }
-    const StoredText stored = storedText(text);
+    const StoredText stored = storedTextOfUtf8(text);
     if (!stored.problem.empty()) throw LineProblem{"\"" + text + "\": " + stored.problem};
     if (stored.bytes.size() > width) {
       throw LineProblem{"\"" + text + "\": " + std::to_string(stored.bytes.size()) + " characters, more than the " +

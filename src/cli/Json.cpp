@@ -2,9 +2,9 @@
 
 #include <cstdio>
 
-#include "cli/Text.h"
-#include "console/Cp437.h"
-#include "console/Date.h"
+#include "core/Text.h"
+#include "core/Cp437.h"
+#include "core/Date.h"
 
 namespace tanvel {
 namespace {

@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "console/Failure.h"
+#include "core/Failure.h"
 
 // What the program says on standard error: one line a problem, "tanvel: " first, for the
 // full-screen program and the command line alike.

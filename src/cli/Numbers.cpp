@@ -4,7 +4,7 @@
 #include <cmath>
 #include <system_error>
 
-#include "console/Format.h"
+#include "core/Numbers.h"
 
 namespace tanvel {
 namespace {
@@ -123,15 +123,6 @@ bool wellFormed(std::string_view text) {
 }
 
 }  // namespace
-
-std::string decimalText(float value) {
-  char buf[64];
-  const float magnitude = std::fabs(value);
-  const bool plain = value == 0 || (magnitude >= 1e-4f && magnitude < 1e16f);
-  const auto result = plain ? std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed)
-                            : std::to_chars(buf, buf + sizeof buf, value);
-  return std::string(buf, result.ptr);
-}
 
 std::string thousandsFor(char decimalMark) { return decimalMark == ',' ? "." : ","; }
 

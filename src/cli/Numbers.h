@@ -4,11 +4,9 @@
 #include <string>
 #include <string_view>
 
-namespace tanvel {
+#include "core/Numbers.h"
 
-// The shortest decimal that reads back to the same single; no exponent for magnitudes
-// from 1e-4 up to 1e16, where a mileage or a cost lies.
-std::string decimalText(float value);
+namespace tanvel {
 
 // How the numbers of a file are written: the decimal mark, what stands between groups
 // of three digits ("" for nothing, " " for a blank, a no-break space too), and whether

@@ -5,10 +5,10 @@
 #include <cstdio>
 
 #include "cli/Json.h"
-#include "cli/Text.h"
+#include "core/Text.h"
 #include "cli/TextTable.h"
-#include "console/Cp437.h"
-#include "console/Format.h"
+#include "core/Cp437.h"
+#include "core/Numbers.h"
 #include "models/ServicesDue.h"
 #include "models/Summaries.h"
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "console/Failure.h"
+#include "core/Failure.h"
 #include "console/Format.h"
 #include "console/ScreenBuffer.h"
 #include "console/Terminal.h"

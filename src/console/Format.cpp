@@ -7,61 +7,11 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "console/Failure.h"
+#include "core/Failure.h"
+#include "core/Numbers.h"
 
 namespace tanvel {
 namespace {
-
-// |value| as decimal digits "d1d2..." with value = 0.d1d2... * 10^exp. Numbers are
-// first taken to 8 significant digits, as every format here does; zero has no digits.
-struct Decimal {
-  std::string digits;
-  int exp = 0;
-};
-
-Decimal decimal8(float value) {
-  Decimal d;
-  double m = std::fabs(static_cast<double>(value));
-  if (m == 0 || !std::isfinite(m)) return d;
-  char buf[32];
-  std::snprintf(buf, sizeof buf, "%.7e", m);  // d.ddddddde+XX
-  d.digits = std::string(1, buf[0]) + std::string(buf + 2, 7);
-  d.exp = std::atoi(buf + 10) + 1;
-  return d;
-}
-
-// Adds one to a string of decimal digits; "999" becomes "1000".
-void increment(std::string& digits) {
-  for (std::size_t i = digits.size(); i-- > 0;) {
-    if (digits[i] != '9') {
-      ++digits[i];
-      return;
-    }
-    digits[i] = '0';
-  }
-  digits.insert(digits.begin(), '1');
-}
-
-void stripLeadingZeros(std::string& digits) {
-  std::size_t i = digits.find_first_not_of('0');
-  digits.erase(0, i == std::string::npos ? digits.size() : i);
-}
-
-// |value| * 10^decimals rounded to a whole number, halves away from zero, as digits
-// ("" for zero).
-std::string scaledWhole(const Decimal& d, int decimals) {
-  int keep = d.exp + decimals;  // digits that lie before the rounding place
-  std::string n;
-  if (d.digits.empty() || keep < 0) return n;
-  if (keep >= static_cast<int>(d.digits.size())) {
-    n = d.digits + std::string(static_cast<std::size_t>(keep) - d.digits.size(), '0');
-  } else {
-    n = d.digits.substr(0, static_cast<std::size_t>(keep));
-    if (d.digits[static_cast<std::size_t>(keep)] >= '5') increment(n);
-  }
-  stripLeadingZeros(n);
-  return n;
-}
 
 // |value| rounded to `count` significant digits, halves away from zero; returns the
 // digits and sets `firstPower` to the power of ten of the first one.
@@ -254,16 +204,6 @@ std::string formatMask(std::string_view mask, float value) {
   out += lead;
   if (point) out += "." + shown.substr(static_cast<std::size_t>(l));
   return out + "E" + twoDigitExponent(firstPower - (l - 1));
-}
-
-std::string decimalPlaces(float value, int places) {
-  const auto q = static_cast<std::size_t>(std::clamp(places, 0, 16));
-  std::string n = scaledWhole(decimal8(value), static_cast<int>(q));
-  if (n.size() <= q) n.insert(0, q + 1 - n.size(), '0');
-  std::string out = value < 0 ? "-" : "";
-  out += n.substr(0, n.size() - q);
-  if (q > 0) out += "." + n.substr(n.size() - q);
-  return out;
 }
 
 std::string formatTextMask(std::string_view mask, std::string_view text) {

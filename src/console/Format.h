@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+#include "core/Numbers.h"
+
 // Pure conversions between single-precision numbers and the texts the screens,
 // the printer and the typed entries use. Texts are bytes of code page 437.
 namespace tanvel {
@@ -16,11 +18,6 @@ std::string plainNumber(float value);
 // with the "%" forms for values that do not fit. Failure 5 for a mask without a
 // field or of 25 positions or more.
 std::string formatMask(std::string_view mask, float value);
-
-// The value with `places` digits after the point (0 to 16), rounded as the masks round it
-// (to 8 significant digits, then halves away from zero), with no field: so never a "%"
-// form. A negative value that rounds to zero keeps its "-", as the masks show it.
-std::string decimalPlaces(float value, int places);
 
 // A text through a text mask: a backslash, k blanks and a backslash (k + 2 wide).
 std::string formatTextMask(std::string_view mask, std::string_view text);
@@ -42,9 +39,6 @@ NumberReading readNumber(std::string_view line);
 
 // How text entry reads a typed line: one item, or nothing when the line is refused.
 std::optional<std::string> readTextItem(std::string_view line);
-
-// The largest magnitude a single-precision number of this system holds, (2 - 2^-23) * 2^126.
-inline constexpr float largestSingle = 1.70141173e38f;
 
 // The longest text the system holds: a typed line, a preset read from its file.
 inline constexpr std::size_t longestText = 255;

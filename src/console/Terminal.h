@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "console/Date.h"
+#include "core/Date.h"
 #include "console/ScreenBuffer.h"
 
 namespace tanvel {

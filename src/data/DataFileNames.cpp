@@ -9,33 +9,17 @@
 namespace tanvel {
 namespace {
 
-char lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; }
-
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
 }  // namespace
 
-bool namesEqualIgnoringCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (lower(a[i]) != lower(b[i])) return false;
-  }
-  return true;
-}
-
-std::string asciiLower(std::string_view text) {
-  std::string out(text);
-  for (char& c : out) c = lower(c);
-  return out;
-}
-
 std::optional<DataFileName> dataFileName(std::string_view name) {
   using enum DataFileKind;
-  if (namesEqualIgnoringCase(name, DirectoryFile::fileName)) return DataFileName{directory, DirectoryFile::fileName};
-  if (namesEqualIgnoringCase(name, presetsFileName)) return DataFileName{presets, presetsFileName};
-  if (namesEqualIgnoringCase(name, intervalsFileName)) return DataFileName{intervals, intervalsFileName};
-  if (name.size() < 8 || name.size() > 11 || !namesEqualIgnoringCase(name.substr(0, 4), "TNVL") ||
-      !namesEqualIgnoringCase(name.substr(name.size() - 4), ".DAT")) {
+  if (equalIgnoringAsciiCase(name, DirectoryFile::fileName)) return DataFileName{directory, DirectoryFile::fileName};
+  if (equalIgnoringAsciiCase(name, presetsFileName)) return DataFileName{presets, presetsFileName};
+  if (equalIgnoringAsciiCase(name, intervalsFileName)) return DataFileName{intervals, intervalsFileName};
+  if (name.size() < 8 || name.size() > 11 || !equalIgnoringAsciiCase(name.substr(0, 4), "TNVL") ||
+      !equalIgnoringAsciiCase(name.substr(name.size() - 4), ".DAT")) {
     return std::nullopt;
   }
   const std::string_view digits = name.substr(4, name.size() - 8);
@@ -49,7 +33,7 @@ std::vector<DataFileGroup> dataFilesAmong(std::vector<std::string> names) {
   for (std::string& name : names) {
     std::optional<DataFileName> file = dataFileName(name);
     if (!file) continue;
-    const std::string key = asciiLower(file->canonical);
+    const std::string key = asciiLowered(file->canonical);
     auto found = groups.find(key);
     if (found == groups.end()) {
       groups.emplace(key, DataFileGroup{*file, std::move(name), {}});

@@ -5,6 +5,8 @@
 #include <string_view>
 #include <vector>
 
+#include "core/Text.h"
+
 namespace tanvel {
 
 // The files a data folder holds for TANVEL, named as the program finds them: without
@@ -26,9 +28,8 @@ struct DataFileName {
 // for a blank field), the presets or the intervals file.
 std::optional<DataFileName> dataFileName(std::string_view name);
 
-// Names compared and folded as the file layer finds them: ASCII letters only.
-bool namesEqualIgnoringCase(std::string_view a, std::string_view b);
-std::string asciiLower(std::string_view text);
+// Names are compared and folded as the file layer finds them, by core's ASCII rule
+// (equalIgnoringAsciiCase, asciiLowered).
 
 // One data file as the folder holds it: the name the program uses (the exact canonical
 // name when there is one, else the first in byte order, as Files' resolveName picks)

@@ -5,7 +5,7 @@
 #include <optional>
 #include <utility>
 
-#include "console/Failure.h"
+#include "core/Failure.h"
 #include "data/DataFileNames.h"
 #include "platform/Files.h"
 #include "platform/FolderEntries.h"

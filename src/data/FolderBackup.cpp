@@ -2,7 +2,7 @@
 
 #include <set>
 
-#include "console/Failure.h"
+#include "core/Failure.h"
 #include "data/SignalsHeldUntilWritten.h"
 #include "platform/Files.h"
 #include "platform/FolderEntries.h"
@@ -25,7 +25,7 @@ std::string problemWith(const std::vector<NamedBytes>& files) {
   std::set<std::string> seen;
   for (const NamedBytes& file : files) {
     if (!dataFileName(file.name)) return file.name + " is not a file TANVEL keeps";
-    if (!seen.insert(asciiLower(file.name)).second) return file.name + " is there twice (case aside)";
+    if (!seen.insert(asciiLowered(file.name)).second) return file.name + " is there twice (case aside)";
   }
   return {};
 }

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "console/Date.h"
+#include "core/Date.h"
 #include "data/DataFileNames.h"
 
 // The data folder's side of a backup and a restore, in the current directory. The

@@ -1,14 +1,13 @@
 #include "data/IntervalsFile.h"
 
-#include <iconv.h>
-
-#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 
-#include "console/Cp437.h"
+#include "core/Cp437.h"
+#include "core/Text.h"
 #include "data/LogRecord.h"
 #include "platform/Files.h"
+#include "platform/Utf8.h"
 
 namespace tanvel {
 namespace {
@@ -21,65 +20,20 @@ std::string_view trimmed(std::string_view text) {
   return text.substr(first, text.find_last_not_of(blanks) - first + 1);
 }
 
-char lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
-bool sameWord(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (lower(a[i]) != lower(b[i])) return false;
-  }
-  return true;
-}
-
-struct UnitName {
-  std::string_view one, many;
-  TimeInterval::Unit unit;
-  int most;  // a hundred years of it
-};
-constexpr UnitName timeUnits[] = {
-    {"day", "days", TimeInterval::Unit::days, 36500},
-    {"week", "weeks", TimeInterval::Unit::weeks, 5200},
-    {"month", "months", TimeInterval::Unit::months, 1200},
-    {"year", "years", TimeInterval::Unit::years, 100},
-};
 constexpr int mostMiles = 9999999;
-
-const UnitName& unitName(TimeInterval::Unit unit) {
-  for (const UnitName& name : timeUnits) {
-    if (name.unit == unit) return name;
-  }
-  return timeUnits[0];
-}
 
 std::string quotedForMessage(std::string_view text) { return "\"" + std::string(text) + "\""; }
 
-// Code page 437 for a UTF-8 service, through glibc's iconv (which refuses stray bytes,
+// Code page 437 for a UTF-8 service (utf8CodePoints refuses stray bytes,
 // overlong forms and surrogates); `problem` says why there is none.
 std::string storedService(std::string_view utf8, std::string& problem) {
   std::string stored;
-  bool ascii = true;
-  for (char c : utf8) ascii = ascii && static_cast<std::uint8_t>(c) < 0x80;
-  std::u32string points;
-  if (ascii) {
-    points.assign(utf8.begin(), utf8.end());
-  } else {
-    static thread_local iconv_t decoder = ::iconv_open("UTF-32LE", "UTF-8");
-    if (decoder == reinterpret_cast<iconv_t>(-1)) throw fileFailure(errno, "iconv_open", "UTF-8");
-    ::iconv(decoder, nullptr, nullptr, nullptr, nullptr);
-    std::string wide(utf8.size() * 4, '\0');
-    char* in = const_cast<char*>(utf8.data());
-    std::size_t inLeft = utf8.size();
-    char* out = wide.data();
-    std::size_t outLeft = wide.size();
-    if (::iconv(decoder, &in, &inLeft, &out, &outLeft) == static_cast<std::size_t>(-1)) {
-      problem = "the service is not valid UTF-8";
-      return {};
-    }
-    for (std::size_t i = 0; i + 4 <= wide.size() - outLeft; i += 4) {
-      const auto* b = reinterpret_cast<const std::uint8_t*>(wide.data() + i);
-      points += static_cast<char32_t>(b[0] | b[1] << 8 | b[2] << 16 | static_cast<std::uint32_t>(b[3]) << 24);
-    }
+  const std::optional<std::u32string> decoded = utf8CodePoints(utf8);
+  if (!decoded) {
+    problem = "the service is not valid UTF-8";
+    return {};
   }
+  const std::u32string& points = *decoded;
   for (char32_t c : points) {
     if (c < 0x20 || c == 0x7F) {
       problem = c == '\n' || c == '\r' ? "a service cannot hold a line end" : "a service cannot hold a control character";
@@ -110,7 +64,7 @@ std::string rangeProblem(const ServiceIntervals& intervals) {
     return "an interval by mileage is 1 to " + std::to_string(mostMiles) + " miles";
   }
   if (intervals.time) {
-    const UnitName& name = unitName(intervals.time->unit);
+    const TimeUnitName& name = unitName(intervals.time->unit);
     if (intervals.time->count < 1 || intervals.time->count > name.most) {
       return "an interval in " + std::string(name.many) + " is 1 to " + std::to_string(name.most);
     }
@@ -130,19 +84,18 @@ std::string readPart(std::string_view part, ServiceIntervals& intervals) {
     count = count * 10 + (part[i] - '0');
     if (count > mostMiles) count = mostMiles + 1LL;  // out of every range, and no overflow
   }
-  if (sameWord(unit, "mile") || sameWord(unit, "miles")) {
+  if (equalIgnoringAsciiCase(unit, "mile") || equalIgnoringAsciiCase(unit, "miles")) {
     if (intervals.miles) return "two intervals by mileage";
     if (count < 1 || count > mostMiles) return shown + ": an interval by mileage is 1 to " + std::to_string(mostMiles) + " miles";
     intervals.miles = static_cast<int>(count);
     return {};
   }
-  for (const UnitName& name : timeUnits) {
-    if (!sameWord(unit, name.one) && !sameWord(unit, name.many)) continue;
+  if (const std::optional<TimeUnitName> name = unitNamed(unit)) {
     if (intervals.time) return "two intervals by time";
-    if (count < 1 || count > name.most) {
-      return shown + ": an interval in " + std::string(name.many) + " is 1 to " + std::to_string(name.most);
+    if (count < 1 || count > name->most) {
+      return shown + ": an interval in " + std::string(name->many) + " is 1 to " + std::to_string(name->most);
     }
-    intervals.time = TimeInterval{static_cast<int>(count), name.unit};
+    intervals.time = TimeInterval{static_cast<int>(count), name->unit};
     return {};
   }
   if (unit.empty()) return shown + ": the number needs a unit (miles, days, weeks, months or years)";
@@ -227,27 +180,6 @@ std::vector<LineSpan> linesOf(std::string_view text) {
 }
 
 }  // namespace
-
-Date addInterval(const Date& day, const TimeInterval& interval) {
-  switch (interval.unit) {
-    case TimeInterval::Unit::days: return addDays(day, interval.count);
-    case TimeInterval::Unit::weeks: return addDays(day, 7L * interval.count);
-    case TimeInterval::Unit::months: return addMonths(day, interval.count);
-    case TimeInterval::Unit::years: return addMonths(day, 12 * interval.count);
-  }
-  return day;
-}
-
-std::string intervalText(const TimeInterval& interval) {
-  const UnitName& name = unitName(interval.unit);
-  return std::to_string(interval.count) + " " + std::string(interval.count == 1 ? name.one : name.many);
-}
-
-bool sameService(std::string_view a, std::string_view b) {
-  while (!a.empty() && a.back() == ' ') a.remove_suffix(1);
-  while (!b.empty() && b.back() == ' ') b.remove_suffix(1);
-  return sameWord(a, b);
-}
 
 IntervalsReading parseIntervals(std::string_view text) {
   IntervalsReading reading;

@@ -5,7 +5,9 @@
 #include <string_view>
 #include <vector>
 
-#include "console/Date.h"
+#include "core/Date.h"
+#include "core/Text.h"
+#include "core/TimeInterval.h"
 #include "data/DataFileNames.h"
 
 // intervals.txt in the data folder: how often the user wants each service done, one
@@ -29,20 +31,6 @@ namespace tanvel {
 
 // A file of intervals is a few lines; anything near this is not one.
 inline constexpr std::size_t longestIntervalsFile = 1 << 20;
-
-struct TimeInterval {
-  enum class Unit { days, weeks, months, years };
-  int count = 0;
-  Unit unit = Unit::days;
-
-  friend bool operator==(const TimeInterval&, const TimeInterval&) = default;
-};
-
-// The day the interval after `day`: months and years are calendar months (the month's
-// last day where it is shorter), weeks seven days.
-Date addInterval(const Date& day, const TimeInterval& interval);
-// "6 months", "1 year", "182 days".
-std::string intervalText(const TimeInterval& interval);
 
 struct ServiceIntervals {
   std::optional<int> miles;
@@ -81,9 +69,6 @@ struct IntervalsEdit {
   std::string error;
 };
 IntervalsEdit setIntervals(std::string_view text, std::string_view service, const ServiceIntervals& given);
-
-// The two services are one: equal ignoring ASCII case and blanks after them.
-bool sameService(std::string_view storedA, std::string_view storedB);
 
 // intervals.txt of the current directory, found without regard to case. A folder
 // without one has no intervals (empty text, no error); a file larger than

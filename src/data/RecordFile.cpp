@@ -6,7 +6,7 @@
 #include <cstring>
 #include <utility>
 
-#include "console/Failure.h"
+#include "core/Failure.h"
 #include "console/Format.h"
 #include "data/DirectoryFile.h"
 #include "data/PresetsFile.h"
@@ -33,15 +33,6 @@ std::string recordFileName(std::string_view numberField) {
     if (c >= '0' && c <= '9') name += c;
   }
   return name + ".DAT";
-}
-
-bool isDataFileName(std::string_view name) {
-  if (matchesIgnoringCase(DirectoryFile::fileName, name) || matchesIgnoringCase(presetsFileName, name)) return true;
-  if (name.size() < 9 || !matchesIgnoringCase("TNVL", name.substr(0, 4)) ||
-      !matchesIgnoringCase(".DAT", name.substr(name.size() - 4))) {
-    return false;
-  }
-  return name.substr(4, name.size() - 8).find_first_not_of("0123456789") == std::string_view::npos;
 }
 
 // A file that is not there counts as deleted.

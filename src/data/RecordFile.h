@@ -15,10 +15,6 @@ namespace tanvel {
 std::string recordFileName(std::string_view numberField);
 inline std::string recordFileName(int n) { return recordFileName(std::to_string(n)); }
 
-// Whether a file name is one the program takes for its own in a data folder, whatever
-// its case: the directory, the presets, or a record file (TNVL and digits, .DAT).
-bool isDataFileName(std::string_view name);
-
 // Removes log n's record file, under every case of its name; one that is not there
 // counts as removed.
 void removeRecordFile(int n, const char* where);
@@ -48,6 +44,9 @@ class RecordFile {
   bool isOpen() const { return file_.isOpen(); }
   // False when it was opened for reading only (a read-only file or disk).
   bool writable() const { return file_.writable(); }
+  // Fails as writeRecord would when the file cannot be written at all (read-only, or no
+  // longer the file of its name), for a change that writes another file too.
+  void checkWritable() const { file_.checkWritable("writeRecord"); }
 
   // k is rounded to a whole number: 0 fails with 63, a negative one with 5, one
   // beyond -32768..32767 with 6. Past the end of the file a record is zero bytes.

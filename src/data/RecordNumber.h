@@ -1,6 +1,6 @@
 #pragma once
 
-#include "console/Failure.h"
+#include "core/Failure.h"
 
 namespace tanvel {
 

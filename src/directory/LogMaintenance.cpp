@@ -2,30 +2,20 @@
 // directory and the record files.
 #include <string>
 
-#include "console/Failure.h"
+#include "core/Failure.h"
 #include "console/Format.h"
+#include "data/LogAdditions.h"
 #include "data/SignalsHeldUntilWritten.h"
 #include "directory/DirectoryScreens.h"
 
 namespace tanvel {
-namespace {
-
-// The number field holds three characters, so slot 1000 would share its record file
-// name with another log.
-constexpr int lastAddressableSlot = 999;
-
-}  // namespace
 
 Screen addLogs(Session& session) {
   Console& console = session.console;
   DirectoryFile& directory = session.directory;
   int n = 0;
   for (;;) {
-    DirectoryEntry entry;
-    do {
-      if (n == lastAddressableSlot) throw Failure{Failure::tooManyFiles, "addLogs"};
-      entry = directory.readSlot(++n);
-    } while (!entry.freeForNewLog());
+    n = slotForNewLog(directory, n);
 
     console.clearScreen();
     console.drawTitleBox();
@@ -40,10 +30,7 @@ Screen addLogs(Session& session) {
     console.moveCursor(7, 15);
     std::string name = console.enterLine("");
 
-    entry.setNumber(n);
-    entry.setName(name);
-    entry.setLastEntry("new log  ");
-    directory.writeSlot(n, entry);
+    directory.writeSlot(n, newLogEntry(n, name));
 
     console.moveCursor(12, 10);
     console.writeText("Do you wish to make another log (press Y or N)");

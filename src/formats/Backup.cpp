@@ -56,7 +56,7 @@ std::string problemWithFiles(const std::vector<NamedBytes>& files) {
   std::uint64_t total = 0;
   for (const NamedBytes& file : files) {
     if (!dataFileName(file.name)) return file.name + " is not a file TANVEL keeps";
-    if (!seen.insert(asciiLower(file.name)).second) return file.name + " is there twice (case aside)";
+    if (!seen.insert(asciiLowered(file.name)).second) return file.name + " is there twice (case aside)";
     if (file.bytes.size() > largestBackupFile) {
       return file.name + " is " + std::to_string(file.bytes.size()) + " bytes, more than a data file can be (" +
              std::to_string(largestBackupFile) + ")";
@@ -127,7 +127,7 @@ Manifest parseManifest(std::string_view text) {
       return fail(where + ": not a size");
     }
     if (!dataFileName(name)) return fail(where + ": " + name + " is not a file TANVEL keeps");
-    if (!seen.insert(asciiLower(name)).second) return fail(where + ": " + name + " is there twice (case aside)");
+    if (!seen.insert(asciiLowered(name)).second) return fail(where + ": " + name + " is there twice (case aside)");
     manifest.files.emplace(name, ManifestLine{std::string(digest), size});
   }
   return manifest;
@@ -237,7 +237,7 @@ BackupContents readBackupArchive(std::string_view bytes) {
     const char* path = archive_entry_pathname(entry);
     const std::string name = path != nullptr ? path : "";
     if (std::string why = problemWithEntry(entry, name); !why.empty()) return refuse(why);
-    if (!seen.insert(asciiLower(name)).second) return refuse(name + ": there twice in the archive (case aside)");
+    if (!seen.insert(asciiLowered(name)).second) return refuse(name + ": there twice in the archive (case aside)");
     const bool isManifest = name == backupManifestName;
     const std::uint64_t limit = isManifest ? largestManifest : std::min(largestBackupFile, largestBackup - total);
     const std::string tooBig = limit < largestBackupFile && !isManifest

@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-#include "console/Date.h"
+#include "core/Date.h"
 #include "data/DataFileNames.h"
 
 // A backup of a data folder: a .tar.gz of its data files, flat, with a manifest of each

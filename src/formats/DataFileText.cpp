@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "console/Cp437.h"
-#include "console/Failure.h"
+#include "core/Cp437.h"
+#include "core/Failure.h"
 #include "data/DirectoryEntry.h"
 #include "data/LogRecord.h"
 #include "data/PresetsFile.h"

@@ -5,8 +5,8 @@
 #include <cstdio>
 #include <string_view>
 
-#include "console/Cp437.h"
-#include "console/Format.h"
+#include "core/Cp437.h"
+#include "core/Numbers.h"
 #include "formats/Chart.h"
 
 namespace tanvel {

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "console/Date.h"
+#include "core/Date.h"
 #include "models/LogListing.h"
 #include "models/YearFigures.h"
 

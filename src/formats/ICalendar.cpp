@@ -4,14 +4,16 @@
 #include <cstdio>
 #include <vector>
 
-#include "console/Cp437.h"
-#include "console/Failure.h"
+#include "core/Cp437.h"
+#include "core/Failure.h"
 #include "formats/Digest.h"
 
 namespace tanvel {
 namespace {
 
 constexpr std::size_t longestLine = 75;  // octets, without the CR LF
+constexpr std::string_view weekBeforeAtNine = "-P6DT15H";
+constexpr std::string_view onTheDayAtNine = "PT9H";
 
 std::string dateValue(const Date& d) {
   char text[16];
@@ -55,10 +57,7 @@ std::string sourceText(IntervalSource source) {
   return source == IntervalSource::file ? "from intervals.txt" : "learned from the log";
 }
 
-std::string logName(std::string_view stored) {
-  while (!stored.empty() && (stored.back() == ' ' || stored.back() == '\0')) stored.remove_suffix(1);
-  return cp437ToUtf8(stored);
-}
+std::string logName(std::string_view stored) { return fieldText(stored); }
 
 // What the event says: which measure set the day, both due points, the last time it
 // was done and the driving rate the day by mileage rests on.
@@ -148,7 +147,7 @@ std::string foldedLine(std::string_view line) {
 }
 
 std::string eventUid(const CalendarLog& log, std::string_view storedService) {
-  while (!storedService.empty() && storedService.back() == ' ') storedService.remove_suffix(1);
+  storedService = withoutTrailingBlanks(storedService);
   std::string key = log.folder;
   key += '\0';
   key += std::to_string(log.number);
@@ -170,24 +169,40 @@ std::string forecastCalendar(const Forecast& forecast, const CalendarLog& log, s
   line("VERSION:2.0");
   line("PRODID:-//TANVEL//Service forecast//EN");
   line("CALSCALE:GREGORIAN");
+  const std::string onVehicle = vehicle.empty() ? "" : " \u2014 " + vehicle;
   for (const ServiceForecast& f : forecast.services) {
-    if (!f.forecastDay) continue;
-    const std::string summary = f.service + " due" + (vehicle.empty() ? "" : " \u2014 " + vehicle);
+    // What is due or overdue rings on the day the file is made: on its own day, past,
+    // no calendar would ring at all.
+    const bool now = f.status == DueStatus::overdue || f.status == DueStatus::due;
+    if (!now && !f.forecastDay) continue;
+    const Date day = now ? forecast.today : *f.forecastDay;
+    std::string summary = f.service + " due" + onVehicle;
+    if (f.status == DueStatus::overdue) {
+      summary = f.service + " overdue" + (f.forecastDay ? " since " + isoText(*f.forecastDay) : "") + onVehicle;
+    } else if (now) {
+      summary = f.service + " due today" + onVehicle;
+    }
     line("BEGIN:VEVENT");
     line("UID:" + eventUid(log, f.stored));
     line("DTSTAMP:" + stamp);
     line("SEQUENCE:" + sequence);
-    line("DTSTART;VALUE=DATE:" + dateValue(*f.forecastDay));
-    line("DTEND;VALUE=DATE:" + dateValue(addDays(*f.forecastDay, 1)));
+    line("DTSTART;VALUE=DATE:" + dateValue(day));
+    line("DTEND;VALUE=DATE:" + dateValue(addDays(day, 1)));
     line("SUMMARY:" + escapedText(summary));
     line("DESCRIPTION:" + escapedText(description(f, forecast)));
     // A reminder, not time taken: the day stays free in the calendar.
     line("TRANSP:TRANSPARENT");
-    line("BEGIN:VALARM");
-    line("ACTION:DISPLAY");
-    line("TRIGGER:-P7D");
-    line("DESCRIPTION:" + escapedText(f.service + " due in a week" + (vehicle.empty() ? "" : " \u2014 " + vehicle)));
-    line("END:VALARM");
+    // An all-day event's relative trigger counts from the day's local midnight, so 09:00
+    // a week before is 6 days 15 hours before it. Local time, not UTC: the user's morning.
+    const auto alarm = [&line](std::string_view trigger, const std::string& text) {
+      line("BEGIN:VALARM");
+      line("ACTION:DISPLAY");
+      line("TRIGGER:" + std::string(trigger));
+      line("DESCRIPTION:" + escapedText(text));
+      line("END:VALARM");
+    };
+    if (!now) alarm(weekBeforeAtNine, f.service + " due in a week" + onVehicle);
+    alarm(onTheDayAtNine, summary);
     line("END:VEVENT");
   }
   line("END:VCALENDAR");

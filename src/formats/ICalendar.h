@@ -7,7 +7,9 @@
 #include "models/Forecast.h"
 
 // The forecast as an iCalendar file (RFC 5545) for the calendar the user already keeps:
-// one all-day event a service with a forecast day, with a reminder a week before.
+// one all-day event a service with a forecast day, with reminders at 09:00 a week before
+// and on the day; a service due or overdue is on the day the file is made, its summary
+// says so ("Timing belt overdue since 2025-09-25 — Honda") and it rings at 09:00 that day.
 // Events rather than to-dos, since the common phone and web calendars show no to-dos.
 namespace tanvel {
 

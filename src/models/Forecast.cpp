@@ -3,8 +3,12 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <map>
+#include <unordered_map>
+#include <unordered_set>
 
-#include "console/Cp437.h"
+#include "core/Cp437.h"
+#include "core/Text.h"
 
 namespace tanvel {
 namespace {
@@ -16,29 +20,6 @@ const long lastDay = dayNumber({9999, 12, 30});
 
 bool nameable(long day) { return day >= firstDay && day <= lastDay; }
 
-char lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
-bool foldedEqual(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (a[i] != b[i] && lower(a[i]) != lower(b[i])) return false;
-  }
-  return true;
-}
-
-// A record's service as it is compared: the blanks that fill the field out removed (a
-// zero byte shows as a blank, so trailing ones go with them).
-std::string_view recordService(const LogRecord& record) {
-  std::string_view text = record.service();
-  while (!text.empty() && (text.back() == ' ' || text.back() == '\0')) text.remove_suffix(1);
-  return text;
-}
-
-std::string withoutTrailingBlanks(std::string_view text) {
-  while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
-  return std::string(text);
-}
-
 // What the walk over the log gathers for one service.
 struct Gathered {
   ServiceForecast forecast;
@@ -46,18 +27,25 @@ struct Gathered {
   std::size_t order = 0;
   double lowestMileage = 0, highestMileage = 0;
   long earliestDay = 0, latestDay = 0;
+  // The last dated performance and the highest undated one.
+  std::optional<std::pair<long, double>> lastDated;
+  int lastDatedRecord = 0;
+  std::optional<double> highestUndated;
+  int highestUndatedRecord = 0;
+  // A service of the log alone is shown as it is most often written.
+  std::map<std::string, int> spellings;
 };
 
 std::vector<Gathered> servicesOf(const PresetTable& presets, const std::vector<IntervalsLine>& intervals) {
   std::vector<Gathered> services;
   auto find = [&services](std::string_view stored) -> Gathered* {
     for (Gathered& g : services) {
-      if (foldedEqual(g.forecast.stored, stored)) return &g;
+      if (equalIgnoringAsciiCase(g.forecast.stored, stored)) return &g;
     }
     return nullptr;
   };
   for (int k = 1; k <= 10; ++k) {
-    const std::string stored = withoutTrailingBlanks(presets.entry(k));
+    const std::string stored(withoutTrailingBlanks(presets.entry(k)));
     if (stored.empty() || find(stored)) continue;
     Gathered g;
     g.forecast.stored = stored;
@@ -66,7 +54,7 @@ std::vector<Gathered> servicesOf(const PresetTable& presets, const std::vector<I
     services.push_back(std::move(g));
   }
   for (const IntervalsLine& line : intervals) {
-    const std::string stored = withoutTrailingBlanks(line.stored);
+    const std::string stored(withoutTrailingBlanks(line.stored));
     Gathered* g = find(stored);
     if (!g) {
       services.emplace_back();
@@ -77,7 +65,6 @@ std::vector<Gathered> servicesOf(const PresetTable& presets, const std::vector<I
     g->file = line.intervals;
     g->forecast.fileLine = line.line;
   }
-  for (std::size_t i = 0; i < services.size(); ++i) services[i].order = i;
   return services;
 }
 
@@ -115,7 +102,8 @@ std::string whyNoDay(const ServiceForecast& f, const DrivingRate& rate) {
   if (!f.timeInterval) {
     clauses.push_back("no interval by time");
   } else if (!f.lastDate) {
-    clauses.push_back("never done on a date that reads");
+    clauses.push_back(f.datedPerformances == 0 ? "never done on a date that reads"
+                                               : "last done without a date that counts");
   } else {
     clauses.push_back("the day by time lies too far off to name");
   }
@@ -168,22 +156,69 @@ const char* dueStatusName(DueStatus status) {
   return "";
 }
 
+bool isFillUp(const NumberedRecord& record, const std::vector<int>& fillUpRecords) {
+  return equalIgnoringAsciiCase(trimmedField(record.record.service()), fillUpService) ||
+         std::binary_search(fillUpRecords.begin(), fillUpRecords.end(), record.number);
+}
+
 Forecast forecastLog(const std::vector<NumberedRecord>& records, const PresetTable& presets,
                      const std::vector<IntervalsLine>& intervals, const ForecastOptions& options) {
   const int currentYear = options.currentYear.value_or(options.today.year);
   std::vector<Gathered> services = servicesOf(presets, intervals);
+  std::unordered_map<std::string, std::size_t> byKey;
+  for (std::size_t i = 0; i < services.size(); ++i) byKey.emplace(asciiLowered(services[i].forecast.stored), i);
 
   Forecast result;
   result.today = options.today;
+  result.misdated = misdatedRecords(records, currentYear);
+  std::unordered_set<int> doubted;
+  for (const MisdatedRecord& m : result.misdated) doubted.insert(m.record);
+
+  // The records that count, each date read once; a doubted date is no date.
+  struct Counted {
+    const NumberedRecord* numbered;
+    double mileage;
+    std::optional<Date> date;
+  };
+  std::vector<Counted> counted;
+  counted.reserve(records.size());
+  long latestDated = 0;
+  bool anyDated = false;
+  for (const NumberedRecord& numbered : records) {
+    const double mileage = numbered.record.mileage();
+    if (!(mileage >= 1)) continue;
+    std::optional<Date> date;
+    if (!doubted.count(numbered.number)) date = monthDayYear(numbered.record.date(), currentYear);
+    if (date) {
+      latestDated = anyDated ? std::max(latestDated, dayNumber(*date)) : dayNumber(*date);
+      anyDated = true;
+    }
+    counted.push_back({&numbered, mileage, date});
+  }
+  const long today = dayNumber(options.today);
+  if (anyDated && latestDated > today) {
+    // As of a day before the log's last: what came after it by date, and the undated
+    // records from the lowest mileage of those on, are not yet done.
+    std::optional<double> lowestLater;
+    for (const Counted& c : counted) {
+      if (c.date && dayNumber(*c.date) > today) lowestLater = lowestLater ? std::min(*lowestLater, c.mileage) : c.mileage;
+    }
+    const auto later = [&](const Counted& c) {
+      return c.date ? dayNumber(*c.date) > today : c.mileage >= *lowestLater;
+    };
+    const auto kept = std::remove_if(counted.begin(), counted.end(), later);
+    result.recordsAfterToday = static_cast<int>(counted.end() - kept);
+    counted.erase(kept, counted.end());
+  }
+
   DrivingRate& rate = result.rate;
   std::optional<double> highest;
   long earliest = 0, latest = 0;
-  for (const NumberedRecord& numbered : records) {
-    const LogRecord& record = numbered.record;
-    const double mileage = record.mileage();
-    if (!(mileage >= 1)) continue;
+  for (const Counted& c : counted) {
+    const LogRecord& record = c.numbered->record;
+    const double mileage = c.mileage;
     highest = highest ? std::max(*highest, mileage) : mileage;
-    const std::optional<Date> date = monthDayYear(record.date(), currentYear);
+    const std::optional<Date>& date = c.date;
     const long day = date ? dayNumber(*date) : 0;
     if (date) {
       if (!rate.firstDay || day < earliest || (day == earliest && mileage < rate.firstMileage)) {
@@ -197,26 +232,68 @@ Forecast forecastLog(const std::vector<NumberedRecord>& records, const PresetTab
         rate.lastMileage = mileage;
       }
     }
-    const std::string_view service = recordService(record);
-    for (Gathered& g : services) {
-      if (!foldedEqual(g.forecast.stored, service)) continue;
-      ServiceForecast& f = g.forecast;
-      if (f.performances++ == 0) {
-        g.lowestMileage = g.highestMileage = mileage;
+    if (isFillUp(*c.numbered, options.fillUpRecords)) continue;
+    const std::string_view service = trimmedField(record.service());
+    if (service.empty()) continue;
+    auto [at, added] = byKey.emplace(asciiLowered(service), services.size());
+    if (added) {
+      services.emplace_back();
+      services.back().forecast.stored = std::string(service);
+    }
+    Gathered& g = services[at->second];
+    ServiceForecast& f = g.forecast;
+    if (f.preset == 0 && f.fileLine == 0) ++g.spellings[std::string(service)];
+    if (f.performances++ == 0) {
+      g.lowestMileage = g.highestMileage = mileage;
+    } else {
+      g.lowestMileage = std::min(g.lowestMileage, mileage);
+      g.highestMileage = std::max(g.highestMileage, mileage);
+    }
+    if (date) {
+      if (f.datedPerformances++ == 0) {
+        g.earliestDay = g.latestDay = day;
       } else {
-        g.lowestMileage = std::min(g.lowestMileage, mileage);
-        g.highestMileage = std::max(g.highestMileage, mileage);
+        g.earliestDay = std::min(g.earliestDay, day);
+        g.latestDay = std::max(g.latestDay, day);
       }
-      if (date) {
-        if (f.datedPerformances++ == 0) {
-          g.earliestDay = g.latestDay = day;
-        } else {
-          g.earliestDay = std::min(g.earliestDay, day);
-          g.latestDay = std::max(g.latestDay, day);
-        }
+      if (!g.lastDated || std::make_pair(day, mileage) > *g.lastDated) {
+        g.lastDated = std::make_pair(day, mileage);
+        g.lastDatedRecord = c.numbered->number;
       }
+    } else if (!g.highestUndated || mileage > *g.highestUndated) {
+      g.highestUndated = mileage;
+      g.highestUndatedRecord = c.numbered->number;
     }
   }
+
+  // Fill-ups give the rate, never a row; presets never done go on one line.
+  services.erase(std::remove_if(services.begin(), services.end(),
+                                [&](const Gathered& g) {
+                                  const ServiceForecast& f = g.forecast;
+                                  if (equalIgnoringAsciiCase(f.stored, fillUpService)) return true;
+                                  if (f.fileLine > 0) return false;
+                                  if (f.preset > 0) {
+                                    if (f.performances == 0) result.notDone.push_back(f.service);
+                                    return f.performances == 0;
+                                  }
+                                  return f.performances < 2;
+                                }),
+                 services.end());
+  for (Gathered& g : services) {
+    if (g.spellings.empty()) continue;
+    const auto most = std::max_element(g.spellings.begin(), g.spellings.end(),
+                                       [](const auto& a, const auto& b) { return a.second < b.second; });
+    g.forecast.stored = most->first;
+    g.forecast.service = cp437ToUtf8(most->first);
+  }
+  // The presets and the file in their order, then the log's own services by name.
+  std::stable_sort(services.begin(), services.end(), [](const Gathered& a, const Gathered& b) {
+    const bool ownA = a.forecast.preset == 0 && a.forecast.fileLine == 0;
+    const bool ownB = b.forecast.preset == 0 && b.forecast.fileLine == 0;
+    if (ownA != ownB) return ownB;
+    return ownA && asciiLowered(a.forecast.stored) < asciiLowered(b.forecast.stored);
+  });
+  for (std::size_t i = 0; i < services.size(); ++i) services[i].order = i;
 
   if (!rate.firstDay) {
     rate.reason = "no record has a date that reads";
@@ -229,7 +306,6 @@ Forecast forecastLog(const std::vector<NumberedRecord>& records, const PresetTab
     rate.milesPerDay = (rate.lastMileage - rate.firstMileage) / static_cast<double>(rate.spanDays());
   }
 
-  const long today = dayNumber(options.today);
   if (options.mileage) {
     result.todayMileage = options.mileage;
     result.mileageGiven = true;
@@ -241,8 +317,14 @@ Forecast forecastLog(const std::vector<NumberedRecord>& records, const PresetTab
 
   for (Gathered& g : services) {
     ServiceForecast& f = g.forecast;
-    if (f.performances > 0) f.lastMileage = g.highestMileage;
-    if (f.datedPerformances > 0) f.lastDate = dateOfDay(g.latestDay);
+    if (g.highestUndated && (!g.lastDated || *g.highestUndated > g.lastDated->second)) {
+      f.lastRecord = g.highestUndatedRecord;
+      f.lastMileage = g.highestUndated;
+    } else if (g.lastDated) {
+      f.lastRecord = g.lastDatedRecord;
+      f.lastMileage = g.lastDated->second;
+      f.lastDate = dateOfDay(g.lastDated->first);
+    }
 
     if (g.file && g.file->miles) {
       f.mileageInterval = *g.file->miles;

@@ -4,19 +4,28 @@
 #include <string>
 #include <vector>
 
-#include "console/Date.h"
+#include "core/Date.h"
 #include "data/IntervalsFile.h"
 #include "data/PresetTable.h"
 #include "models/LogListing.h"
+#include "models/RecordDates.h"
 
 // When each service falls due, by mileage and by day, whichever comes first.
 //
 // The records that count are those with a mileage of at least 1; a record whose date
-// does not read counts for mileage only. A service is a preset with a text or a service
-// of intervals.txt (one service when they are the same ignoring ASCII case), and a
-// record is a performance of it when its service, blanks after it removed, equals the
-// service's text ignoring ASCII case.
+// does not read, or contradicts the mileage order (misdatedRecords), counts for mileage
+// only. A record is a performance of a service when its service, blanks after it
+// removed, equals the service's text ignoring ASCII case. The services forecast are
+// every service of intervals.txt, the presets done at least once and every other
+// service done at least twice; fill-ups are no service.
 namespace tanvel {
+
+// The service the import gives a fill-up.
+inline constexpr std::string_view fillUpService = "Fuel";
+
+// A fill-up, not a service: its service is the fill-up service, or the fuel data names
+// it (`fillUpRecords`, sorted record numbers).
+bool isFillUp(const NumberedRecord& record, const std::vector<int>& fillUpRecords);
 
 // Miles a day from the dated records: the latest day's mileage less the earliest's over
 // the days between them. Several records on one day: the latest day takes its highest
@@ -55,8 +64,11 @@ struct ServiceForecast {
 
   int performances = 0;
   int datedPerformances = 0;
-  std::optional<double> lastMileage;  // the highest mileage it was done at
-  std::optional<Date> lastDate;       // the latest day it was done on
+  // The last performance, one record: the latest day, of two on one day the higher
+  // mileage; one without a date counts after the dated ones by its mileage alone.
+  int lastRecord = 0;
+  std::optional<double> lastMileage;
+  std::optional<Date> lastDate;  // none when that record's date does not count
 
   std::optional<double> mileageInterval;
   IntervalSource mileageSource = IntervalSource::none;
@@ -83,6 +95,7 @@ struct ForecastOptions {
   // year when not given. The command line gives the system's year, so that a --today in
   // the past does not read the log's recent years as a century earlier.
   std::optional<int> currentYear;
+  std::vector<int> fillUpRecords;  // sorted; see isFillUp
 };
 
 struct Forecast {
@@ -91,6 +104,11 @@ struct Forecast {
   std::optional<double> todayMileage;  // none when no record counts and none was given
   bool mileageGiven = false;
   std::vector<ServiceForecast> services;  // most urgent first
+  std::vector<std::string> notDone;       // presets never done that intervals.txt does not name (UTF-8)
+  std::vector<MisdatedRecord> misdated;   // their dates left out of every figure by time
+  // Records dated after a today before the log's last, and those without a date above
+  // their lowest mileage: the forecast is as of today.
+  int recordsAfterToday = 0;
 };
 
 // The forecast of a log (its records as logRecords gives them). The intervals are the

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "console/Format.h"
+#include "core/Numbers.h"
 
 namespace tanvel {
 

@@ -36,9 +36,6 @@ bool earlier(const Date& a, const Date& b) {
 
 }  // namespace
 
-int fullYear(int twoDigitYear, int currentYear) {
-  return 2000 + twoDigitYear > currentYear ? 1900 + twoDigitYear : 2000 + twoDigitYear;
-}
 
 std::optional<float> yearValue(const YearFigure& figure, YearValue kind) {
   if (figure.records == 0) return std::nullopt;

@@ -3,14 +3,10 @@
 #include <optional>
 #include <vector>
 
-#include "console/Date.h"
+#include "core/Date.h"
 #include "data/RecordFile.h"
 
 namespace tanvel {
-
-// A stored date's two-digit year in full, by the window the stored dates are read with:
-// 20yy unless that is later than the current year, then 19yy.
-int fullYear(int twoDigitYear, int currentYear);
 
 // One calendar year of a log, with the summaries' figures for it.
 struct YearFigure {

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "console/Date.h"
+#include "core/Date.h"
 
 namespace tanvel {
 

@@ -1,5 +1,7 @@
 #include "platform/Files.h"
 
+#include "core/Text.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -8,6 +10,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <deque>
 #include <memory>
 #include <random>
 #include <utility>
@@ -159,6 +162,26 @@ std::string writtenThrough(const std::string& path, const char* where, const std
   throw fileFailure(ELOOP, where, shown);
 }
 
+// The pieces of a path between its slashes, in order.
+std::deque<std::string> partsOf(const std::string& path) {
+  std::deque<std::string> parts;
+  for (std::size_t at = 0; at <= path.size();) {
+    const std::size_t slash = std::min(path.find('/', at), path.size());
+    if (slash > at) parts.push_back(path.substr(at, slash - at));
+    at = slash + 1;
+  }
+  return parts;
+}
+
+// The folder a resolved path's last piece is in, "." and ".." kept where the path
+// begins with them.
+std::string parentOf(const std::string& resolved) {
+  if (resolved == "/") return resolved;
+  if (resolved == "." || resolved == ".." || resolved.ends_with("/..")) return resolved + "/..";
+  const std::size_t slash = resolved.rfind('/');
+  return slash == 0 ? "/" : resolved.substr(0, slash);
+}
+
 // The old file's owner kept on the new one where the system allows it (root replacing a
 // user's file, or a member of the file's group): a log replaced by root's cron job must
 // stay its owner's to write. Where it does not, the new file is the user's, with the
@@ -289,10 +312,9 @@ std::string resolveName(std::string_view name) {
 std::vector<std::string> namesMatching(std::string_view pattern) { return scan(pattern); }
 
 bool matchesIgnoringCase(std::string_view pattern, std::string_view name) {
-  auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; };
   if (pattern.size() != name.size()) return false;
   for (std::size_t i = 0; i < name.size(); ++i) {
-    if (pattern[i] != '?' && lower(pattern[i]) != lower(name[i])) return false;
+    if (pattern[i] != '?' && asciiLower(pattern[i]) != asciiLower(name[i])) return false;
   }
   return true;
 }
@@ -389,12 +411,71 @@ void replaceFile(std::string_view name, std::string_view contents, const char* w
   }
 }
 
+void checkLinksAlong(const std::string& path, const char* where, const std::string& shown) {
+  const sys::Calls& calls = sys::calls();
+  std::string resolved = path.starts_with('/') ? "/" : ".";
+  std::deque<std::string> rest = partsOf(path);
+  for (int links = 0; !rest.empty();) {
+    const std::string part = std::move(rest.front());
+    rest.pop_front();
+    if (part == ".") continue;
+    if (part == "..") {
+      resolved = parentOf(resolved);
+      continue;
+    }
+    const std::string next = resolved == "/" ? "/" + part : resolved + "/" + part;
+    struct stat named {};
+    if (calls.lstat(next.c_str(), &named) != 0) {
+      if (errno == ENOENT || errno == ENOTDIR) return;  // what follows is made, or fails, as it is written
+      throwFileFailure(where, shown);
+    }
+    if (!S_ISLNK(named.st_mode)) {
+      resolved = next;
+      continue;
+    }
+    if (++links > 40) throw fileFailure(ELOOP, where, shown);
+    // The kernel's rule in a sticky folder anyone may write (/tmp): a link is followed
+    // only for its owner or when it is the folder owner's.
+    struct stat folder {};
+    if (calls.stat(resolved.c_str(), &folder) != 0) throwFileFailure(where, shown);
+    const bool shared = (folder.st_mode & S_ISVTX) && (folder.st_mode & S_IWOTH);
+    if (shared && named.st_uid != ::geteuid() && named.st_uid != folder.st_uid) {
+      throw Failure{Failure::diskWriteProtect, where,
+                    next + " is a symbolic link that belongs to another user in a folder anyone may write; TANVEL "
+                           "does not write through it"};
+    }
+    char link[4096];
+    const ssize_t n = calls.readlink(next.c_str(), link, sizeof link - 1);
+    if (n < 0) throwFileFailure(where, shown);
+    const std::string to(link, static_cast<std::size_t>(n));
+    std::deque<std::string> parts = partsOf(to);
+    rest.insert(rest.begin(), parts.begin(), parts.end());
+    if (to.starts_with('/')) resolved = "/";
+  }
+}
+
+void checkReplaceable(const std::string& path, const char* where) {
+  const std::string target = writtenThrough(path, where, path);
+  if (target.empty()) return;
+  checkLinksAlong(split(target).first, where, path);
+  struct stat st {};
+  if (sys::calls().stat(target.c_str(), &st) != 0) {
+    if (errno == ENOENT) return;
+    throwFileFailure(where, path);
+  }
+  if (!S_ISREG(st.st_mode)) {
+    throw Failure{Failure::badFileName, where, path + " is " + kindOf(st.st_mode) + ", not a regular file"};
+  }
+}
+
 Written writeFileAt(const std::string& path, std::string_view contents, const char* where) {
   const sys::Calls& calls = sys::calls();
   // The file the user's own link names is replaced and the link stays; a link to
   // nothing is replaced itself, so no file is ever made through it.
+  checkLinksAlong(split(path).first, where, path);
   std::string target = writtenThrough(path, where, path);
   if (target.empty()) target = path;
+  if (target != path) checkLinksAlong(split(target).first, where, path);
   struct stat st {};
   const bool exists = calls.stat(target.c_str(), &st) == 0;
   if (!exists && errno != ENOENT) throwFileFailure(where, path);

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "console/Failure.h"
+#include "core/Failure.h"
 
 // Data files in the current directory. Existing files are found without regard to the
 // case of their names (data folders copied from case-insensitive file systems must
@@ -114,10 +114,25 @@ enum class Written {
 
 // An output file named by a path (not found without regard to case): a regular file,
 // or a new one, is replaced as replaceFile replaces a data file; a link the user owns
-// is followed to the file it names, someone else's is refused (70); a FIFO, a device or
-// a terminal is written as it stands. An existing file whose folder the user may not
+// is followed to the file it names, someone else's is refused (70), and so is a link on
+// the way that checkLinksAlong refuses; a FIFO, a device or a terminal is written as it
+// stands. An existing file whose folder the user may not
 // write, but which the user may write, is written in place. Failures name `path`.
 Written writeFileAt(const std::string& path, std::string_view contents, const char* where);
+
+// Refuses (70) a path whose resolution meets a link the kernel's protected-symlinks
+// rule would not follow: another user's link in a sticky folder anyone may write, unless
+// it is the folder owner's. Applied whatever the system's own setting is, to every link
+// on the way, so that a link planted in /tmp cannot lead an output into someone's
+// folder. Failures name `shown`.
+void checkLinksAlong(const std::string& path, const char* where, const std::string& shown);
+
+// Refuses, before anything is written, what writeFileAt would not replace as a regular
+// file: someone else's link, a link on the way (checkLinksAlong), and a FIFO, a device
+// or a folder under the name (64), which a name the program makes up must never be,
+// since writing one would block or go astray. Nothing there, a regular file, or the
+// user's own link to one or to nothing will do.
+void checkReplaceable(const std::string& path, const char* where);
 
 // Makes the folder; one that is there already will do, a file of its name fails with
 // "File exists". Failures name `path`.

@@ -3,6 +3,7 @@
 #include "platform/FolderLock.h"
 
 #include <fcntl.h>
+#include <pwd.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
@@ -61,9 +62,41 @@ mode_t lockFileMode(const struct stat& folder) {
   return mode;
 }
 
+// "nobody (uid 65534)", or the number alone for a user without a name.
+std::string ownerOf(const struct stat& file) {
+  const std::string uid = "uid " + std::to_string(file.st_uid);
+  struct passwd entry {}, *found = nullptr;
+  char buffer[4096];
+  if (::getpwuid_r(file.st_uid, &entry, buffer, sizeof buffer, &found) != 0 || found == nullptr) return uid;
+  return std::string(found->pw_name) + " (" + uid + ")";
+}
+
+const char* kindOf(mode_t mode) {
+  if (S_ISLNK(mode)) return "a symbolic link";
+  if (S_ISDIR(mode)) return "a folder";
+  if (S_ISFIFO(mode)) return "a FIFO";
+  if (S_ISSOCK(mode)) return "a socket";
+  if (S_ISCHR(mode)) return "a character device";
+  if (S_ISBLK(mode)) return "a block device";
+  return "a file";
+}
+
+FolderInUse standing(std::string text) {
+  FolderInUse inUse;
+  inUse.lockFile = std::string(lockFileName) + " " + std::move(text);
+  return inUse;
+}
+
+FolderInUse notALockFile(const struct stat& file) {
+  std::string what = kindOf(file.st_mode);
+  if (S_ISREG(file.st_mode)) what += " of " + std::to_string(file.st_size) + " bytes";
+  return standing("is " + what + " that belongs to " + ownerOf(file) + ", not an empty file");
+}
+
 }  // namespace
 
 std::string inUseText(const FolderInUse& inUse) {
+  if (!inUse.lockFile.empty()) return "cannot be locked: " + inUse.lockFile;
   const std::string pid = inUse.pid > 0 ? " (pid " + std::to_string(inUse.pid) + ")" : std::string();
   if (inUse.program.empty() || inUse.program == "tanvel") return "is in use by another TANVEL" + pid;
   return "is in use by " + inUse.program + pid;
@@ -88,17 +121,36 @@ std::variant<FolderLock, FolderInUse> FolderLock::tryAcquireIn(const std::string
   }
   struct stat file {};
   if (fd < 0) {
-    // A lock file the user may not open is not the user's to take; who holds it can
-    // still be told. Nobody holding it, the folder is as one that keeps no locks.
-    if ((errno == EACCES || errno == EPERM) && calls.stat(path.c_str(), &file) == 0 && S_ISREG(file.st_mode)) {
+    const int error = errno;
+    // Nothing there and none can be made (a read-only folder): no lock is possible.
+    // Anything standing under the name is looked at, never taken for that.
+    if (calls.lstat(path.c_str(), &file) != 0) return FolderLock(-1);
+    if (!S_ISREG(file.st_mode)) return notALockFile(file);
+    if (error == EACCES || error == EPERM) {
+      // Another user's lock file: who holds it is told where that can be known.
       FolderInUse inUse = inUseBy(file);
       if (inUse.pid > 0) return inUse;
+      return standing("belongs to " + ownerOf(file) + " and this user cannot open it");
     }
     return FolderLock(-1);
   }
-  if (calls.fstat(fd, &file) != 0 || !S_ISREG(file.st_mode)) {
+  if (calls.fstat(fd, &file) != 0) {
     calls.close(fd);
     return FolderLock(-1);
+  }
+  if (!S_ISREG(file.st_mode) || file.st_size != 0) {
+    calls.close(fd);
+    return notALockFile(file);
+  }
+  if (file.st_uid != ::geteuid()) {
+    // A file planted by another user that not every writer of the folder can open
+    // would shut some of them out of the lock and let them write beside it.
+    struct stat dir {};
+    const mode_t needed = calls.stat(folder.c_str(), &dir) == 0 ? lockFileMode(dir) : S_IRUSR | S_IWUSR;
+    if ((file.st_mode & needed) != needed) {
+      calls.close(fd);
+      return standing("belongs to " + ownerOf(file) + " and not everyone who may write the folder can open it");
+    }
   }
   if (sys::retryInterrupted([&] { return calls.flock(fd, LOCK_EX | LOCK_NB); }) == 0) return FolderLock(fd);
   const int error = errno;

@@ -18,10 +18,18 @@ inline constexpr const char* lockFileName = ".tanvel-lock";
 struct FolderInUse {
   pid_t pid = 0;
   std::string program;
+  // Set when no lock can be taken because of what stands under the lock file's name
+  // (a link, a folder, a file that is not empty, another user's file this user cannot
+  // open or not every writer of the folder may open): what it is and whose. Going on
+  // unguarded there would let a planted name turn the lock off, so it is refused as a
+  // lock held.
+  std::string lockFile;
 };
 // What the full-screen program and the command line say of it after naming the folder:
 // "is in use by another TANVEL (pid 123)", or "is in use by flock (pid 123)" for another
-// program; the pid left out where it is not known.
+// program; the pid left out where it is not known. For what stands under the lock
+// file's name: "cannot be locked: its .tanvel-lock is a symbolic link of nobody's (uid
+// 65534), not an empty file of its own".
 std::string inUseText(const FolderInUse& inUse);
 
 // One TANVEL per data folder: an advisory exclusive lock (flock) on the folder's lock
@@ -35,9 +43,10 @@ class FolderLock {
   // The lock of the current directory (tryAcquireIn(".")), or who holds it.
   static std::variant<FolderLock, FolderInUse> tryAcquire();
   // The lock of a folder, or who holds it. A folder that cannot be locked (no lock file
-  // there and none can be made, one the user cannot open that nobody holds, a file
-  // system that keeps no locks) gives a lock that guards nothing, held() false: the
-  // caller goes on as it would without locks.
+  // there and none can be made, a file system that keeps no locks) gives a lock that
+  // guards nothing, held() false: the caller goes on as it would without locks.
+  // Anything but an empty regular file under the lock file's name, or another user's
+  // that this user cannot open, is a FolderInUse with its lockFile said.
   static std::variant<FolderLock, FolderInUse> tryAcquireIn(const std::string& folder);
 
   FolderLock(FolderLock&& other) noexcept : fd_(other.fd_) { other.fd_ = -1; }

@@ -17,8 +17,8 @@
 #include <cstring>
 #include <vector>
 
-#include "console/Cp437.h"
-#include "console/Failure.h"
+#include "core/Cp437.h"
+#include "core/Failure.h"
 #include "platform/Sys.h"
 
 extern char** environ;

@@ -2,7 +2,7 @@
 #include <array>
 #include <string>
 
-#include "console/Date.h"
+#include "core/Date.h"
 #include "records/RecordScreens.h"
 
 namespace tanvel {

@@ -104,6 +104,21 @@ TEST(CheckCommand, AFolderWithoutCopiesSaysSoInOneLine) {
   EXPECT_EQ(run.err, "");
 }
 
+TEST(CheckCommand, NamesEachDateThatContradictsTheMileageInEveryLog) {
+  TempFolder folder;
+  folder.write("TANLIST.DAT", directoryFile({slotBytes(1, "Blue van", "03-07-1985"), slotBytes(2, "", ""),
+                                             slotBytes(3, "Honda", "12-20-26")}));
+  folder.write("TNVL1.DAT", recordBytes(9000, "12-01-84", "Tune-up", 50) + recordBytes(9500, "01-02-85", "Oil", 20));
+  folder.write("TNVL3.DAT", recordBytes(154000, "11-02-26", "Oil", 20) + recordBytes(155100, "12-15-26", "Fuel", 40) +
+                                recordBytes(155300, "01-02-20", "Wipers", 15) +
+                                recordBytes(155500, "12-20-26", "Fuel", 40));
+  const CliRun run = runCli({"check"});
+  EXPECT_EQ(run.status, 0) << "a date to check is no conflict copy";
+  EXPECT_EQ(run.out, "no conflict copies in " + folder.path() +
+                         "\nlog 3, Honda: record 3: dated 2020-01-02 but after record 2 (2026-12-15, 155100 mi) by "
+                         "mileage; check its date\n");
+}
+
 // A listing of the folder that fails part way is a failure, never "no copies".
 TEST(CheckCommand, AListingThatFailsIsSaidNotTakenAsTheEnd) {
   TempFolder folder;

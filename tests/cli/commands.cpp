@@ -141,7 +141,8 @@ TEST_F(SmallFolder, ExportCsvAllNamesEachFileSafelyInsideTheFolder) {
 TEST_F(SmallFolder, ExportWritesNothingIntoTheDataFolder) {
   const Files before = filesIn(folder.path());
   EXPECT_EQ(runCli({"export", "json"}).status, 0);
-  for (const char* name : {"tnvl2.dat", "TANLIST.DAT", "Tanstrg.Dat", "TNVL99.DAT"}) {
+  // The lock file too, and the record file of a slot whose number field holds no digit.
+  for (const char* name : {"tnvl2.dat", "TANLIST.DAT", "Tanstrg.Dat", "TNVL99.DAT", ".tanvel-lock", "TNVL.DAT"}) {
     const CliRun run = runCli({"export", "csv", "--log", "1", "-o", name});
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.err, "tanvel: " + folder.path() + "/" + name +

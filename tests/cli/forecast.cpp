@@ -176,7 +176,7 @@ TEST_F(ForecastFolder, SaysTheDayTheMileageAndTheRateItRestsOn) {
 
   const nlohmann::json json = nlohmann::json::parse(runCli({"forecast", "--log", "1", "--today", iso(370), "--json"}).out);
   EXPECT_EQ(json["format"], "tanvel-forecast");
-  EXPECT_EQ(json["version"], 1);
+  EXPECT_EQ(json["version"], 2);
   EXPECT_EQ(json["units"], (nlohmann::json{{"distance", "miles"}, {"currency", "$"}}));
   EXPECT_EQ(json["today"], "2026-01-06");
   EXPECT_EQ(json["mileage"], 21100);
@@ -193,6 +193,37 @@ TEST_F(ForecastFolder, SaysTheDayTheMileageAndTheRateItRestsOn) {
   EXPECT_EQ(oil["dueDateByMileage"], "2026-04-12");
   EXPECT_EQ(oil["dueDateByTime"], "2026-04-26");
   EXPECT_EQ(oil["setBy"], "mileage");
+}
+
+TEST_F(ForecastFolder, EveryServiceOfTheLogAndTheDateToCheck) {
+  // Brake pads twice (no preset), the battery once (no preset: no row), two presets
+  // never done; the second oil change typed a year early.
+  std::vector<std::string> records =
+      regularLog(30, {{"Oil change", {0}}, {"Brake pads", {50, 250}}, {"battery", {100}}});
+  records.push_back(recordBytes(10000 + 30 * 300, storedDateText(addDays(dayZero, 300 - 365)), "Oil change", 10));
+  writeLog(folder, records);
+  const int misdated = static_cast<int>(records.size());
+  const CliRun run = runCli({"forecast", "--log", "1", "--today", iso(370)});
+  ASSERT_EQ(run.status, 0) << run.err;
+  const std::string note = "record " + std::to_string(misdated) + ": dated " + iso(300 - 365) + " but after record " +
+                           "34 (" + iso(290) + ", 18700 mi) by mileage; check its date\n";
+  EXPECT_EQ(run.err, note);
+  EXPECT_EQ(run.out.substr(run.out.rfind("\n\n") + 2), "Not done in this log: Tire rotation, Wipers\n" + note);
+  EXPECT_EQ(rowOf(run.out, "Oil change")[1], "19000 mi") << "by its mileage, without its date";
+  EXPECT_EQ(rowOf(run.out, "Brake pads")[1], iso(250) + ", 17500 mi");
+  EXPECT_EQ(rowOf(run.out, "Brake pads")[2], "~6000 mi, ~200 days");
+  EXPECT_EQ(rowOf(run.out, "battery"), std::vector<std::string>{});
+  EXPECT_EQ(rowOf(run.out, "Fuel"), std::vector<std::string>{});
+
+  const CliRun json = runCli({"forecast", "--log", "1", "--today", iso(370), "--json"});
+  const nlohmann::json document = nlohmann::json::parse(json.out);
+  EXPECT_EQ(document["notDone"], nlohmann::json::array({"Tire rotation", "Wipers"}));
+  EXPECT_EQ(document["misdated"][0]["record"], misdated);
+  EXPECT_EQ(document["misdated"][0]["otherIs"], "below");
+  folder.write("forecast.json", json.out);
+  if (haveJsonSchema()) expectValidJson({folder.path() + "/forecast.json"});
+  EXPECT_EQ(runCli({"forecast", "--log", "1", "--today", iso(370), "--only-due"}).err, "")
+      << "--only-due stays silent for cron";
 }
 
 TEST_F(ForecastFolder, OnlyDueSaysNothingUntilSomethingIsDue) {

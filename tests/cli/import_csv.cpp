@@ -13,7 +13,7 @@
 #include <thread>
 
 #include "cli/CliRun.h"
-#include "console/Failure.h"
+#include "core/Failure.h"
 #include "platform/FolderLock.h"
 #include "platform/Sys.h"
 #include "support/DataFiles.h"

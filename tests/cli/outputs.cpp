@@ -86,6 +86,80 @@ TEST_F(Outputs, AnotherUsersLinkInAStickyFolderIsRefused) {
   EXPECT_EQ(namesIn(shared), std::vector<std::string>{"x.csv"});
 }
 
+// A link to a folder planted by another user in a sticky folder anyone may write is not
+// followed on the way to an output, wherever it stands in the path: the folder it leads
+// to keeps its files, whatever the system's own protected-symlinks setting is.
+TEST_F(Outputs, AnotherUsersLinkOnTheWayToAnOutputIsRefused) {
+  if (::geteuid() != 0) GTEST_SKIP() << "only root can give a link to another user";
+  ASSERT_EQ(::chmod(shared.c_str(), 01777), 0);
+  top.write("D/tanstrg.dat", presetsFile({"Oil"}));
+  const std::string victim = top.path() + "/victim";
+  std::filesystem::create_directory(victim);
+  for (const char* name : {"x.csv", "index.html", "log-01.html", "01 Blue van.csv"}) {
+    top.write(std::string("victim/") + name, "the victim's bytes");
+  }
+  const std::string link = shared + "/out";
+  ASSERT_EQ(::symlink(victim.c_str(), link.c_str()), 0);
+  ASSERT_EQ(::lchown(link.c_str(), 65534, 65534), 0);
+  const std::string refused =
+      " is a symbolic link that belongs to another user in a folder anyone may write; TANVEL does not write through it\n";
+  const std::vector<std::vector<std::string>> commands = {
+      {"export", "csv", "--log", "1", "-C", data, "-o", link + "/x.csv"},
+      {"export", "csv", "--log", "1", "-C", data, "-o", link + "/../out/x.csv"},
+      {"export", "csv", "--all", "-C", data, "-o", link},
+      {"report", "--all", "-C", data, "-o", link},
+  };
+  for (const std::vector<std::string>& args : commands) {
+    SCOPED_TRACE(args.back());
+    const CliRun run = runCli(args);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, "tanvel: " + link + refused);
+  }
+  for (const char* name : {"x.csv", "index.html", "log-01.html", "01 Blue van.csv"}) {
+    EXPECT_EQ(bytesOf(victim + "/" + name), "the victim's bytes") << name;
+  }
+  EXPECT_EQ(namesIn(victim).size(), 4u);
+  // The folder's owner's own link there is followed, as the kernel would.
+  ASSERT_EQ(::lchown(link.c_str(), 0, 0), 0);
+  exportTo(link + "/x.csv");
+  EXPECT_EQ(bytesOf(victim + "/x.csv"), csv());
+}
+
+// A name the program makes up is predictable, so someone may plant a FIFO there: the
+// command refuses it before it writes any file (a write would wait for a reader for ever,
+// with the folder locked). A reader is held open here, so that a command that did write
+// would not hang the test but be seen to write.
+TEST_F(Outputs, AFifoUnderANameTheProgramMakesUpIsRefusedBeforeAnythingIsWritten) {
+  top.write("D/TANLIST.DAT", directoryFile({slotBytes(1, "Blue van", "03-07-1985"), slotBytes(2, "Red car", "03-07-1985")}));
+  top.write("D/tanstrg.dat", presetsFile({"Oil"}));
+  struct Case {
+    std::vector<std::string> args;
+    std::string fifo;        // planted here
+    std::string notWritten;  // a file the command writes before that one
+  };
+  const std::string out = shared + "/out";
+  const std::vector<Case> cases = {
+      {{"report", "--all", "-C", data, "-o", out}, out + "/index.html", out + "/log-01.html"},
+      {{"export", "csv", "--all", "-C", data, "-o", out}, out + "/02 Red car.csv", out + "/01 Blue van.csv"},
+      {{"-C", data, "backup"}, top.path() + "/tanvel-backup-2026-12-23.tar.gz", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.fifo);
+    std::filesystem::create_directory(out);
+    ASSERT_EQ(::mkfifo(c.fifo.c_str(), 0600), 0);
+    const int reader = ::open(c.fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    ASSERT_GE(reader, 0);
+    const CliRun run = runCli(c.args);
+    ::close(reader);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, "tanvel: " + c.fifo + " is a FIFO, not a regular file\n");
+    EXPECT_EQ(run.out, "");
+    if (!c.notWritten.empty()) EXPECT_FALSE(std::filesystem::exists(c.notWritten));
+    std::filesystem::remove_all(out);
+    std::filesystem::remove(c.fifo);
+  }
+}
+
 // The replaced output keeps its permissions and, written by root, its owner's name.
 TEST_F(Outputs, AnExistingOutputKeepsItsModeAndItsOwner) {
   const std::string out = shared + "/x.csv";

@@ -223,7 +223,7 @@ std::vector<std::vector<std::string>> forecastTable(const std::string& text) {
   static const std::regex gap(" {2,}");
   std::string line;
   std::getline(in, line);  // the heading
-  while (std::getline(in, line) && line.rfind("~ ", 0) != 0) {
+  while (std::getline(in, line) && !line.empty() && line.rfind("~ ", 0) != 0) {
     std::vector<std::string> cells;
     for (std::sregex_token_iterator it(line.begin(), line.end(), gap, -1), end; it != end; ++it) cells.push_back(*it);
     rows.push_back(cells);

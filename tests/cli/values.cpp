@@ -3,11 +3,11 @@
 
 #include <cmath>
 
-#include "console/Date.h"
+#include "core/Date.h"
 #include "cli/Json.h"
 #include "cli/DateFormat.h"
 #include "cli/Numbers.h"
-#include "cli/Text.h"
+#include "platform/Utf8.h"
 #include "support/Harness.h"
 
 namespace tanvel {
@@ -186,11 +186,11 @@ TEST(Values, StoredDatesReadAsMonthDayYear) {
 
 TEST(Values, TextsGoBetweenCodePage437AndUtf8) {
   EXPECT_EQ(fieldText(std::string("Citro\x89n\x01\x0D\x7F\xFF\0  ", 13)), "Citro\xC3\xABn\xE2\x98\xBA\xE2\x99\xAA\xE2\x8C\x82\xC2\xA0");
-  EXPECT_EQ(storedText("Citro\xC3\xABn\xE2\x98\xBA\r  ").bytes, "Citro\x89n\x01\r");
-  EXPECT_EQ(storedText("\xCE\xB2").bytes, "\xE1");  // Greek beta: the byte of sharp s
-  EXPECT_EQ(storedText("\xED\xA0\x80").problem, "not valid UTF-8");  // a surrogate
-  EXPECT_EQ(storedText("\xC0\xAF").problem, "not valid UTF-8");      // an overlong slash
-  EXPECT_EQ(storedText("\xE2\x82\xAC").problem, "\"\xE2\x82\xAC\" (U+20AC) is not in code page 437");
+  EXPECT_EQ(storedTextOfUtf8("Citro\xC3\xABn\xE2\x98\xBA\r  ").bytes, "Citro\x89n\x01\r");
+  EXPECT_EQ(storedTextOfUtf8("\xCE\xB2").bytes, "\xE1");  // Greek beta: the byte of sharp s
+  EXPECT_EQ(storedTextOfUtf8("\xED\xA0\x80").problem, "not valid UTF-8");  // a surrogate
+  EXPECT_EQ(storedTextOfUtf8("\xC0\xAF").problem, "not valid UTF-8");      // an overlong slash
+  EXPECT_EQ(storedTextOfUtf8("\xE2\x82\xAC").problem, "\"\xE2\x82\xAC\" (U+20AC) is not in code page 437");
 }
 
 }  // namespace

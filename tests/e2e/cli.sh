@@ -47,13 +47,15 @@ run 0 summary --log 1 --year 1985 -C "$data" --json
 cp "$work/out" "$work/summary-year.json"
 run 0 forecast --log 1 --today 1986-06-01 -C "$data" --json
 cp "$work/out" "$work/forecast.json"
+run 0 log list -C "$data" --json
+cp "$work/out" "$work/logs.json"
 /usr/bin/python3 - "$TANVEL_SOURCE/doc" "$work" <<'PY' || fail "a JSON document does not match its schema"
 import json, sys
 import jsonschema
 folder, work = sys.argv[1], sys.argv[2]
 shared = {}
 for kind, documents in (("export", ["export"]), ("due", ["due", "due-none"]), ("summary", ["summary", "summary-year"]),
-                        ("forecast", ["forecast"])):
+                        ("forecast", ["forecast"]), ("logs", ["logs"])):
     schema = json.load(open(f"{folder}/tanvel-{kind}.schema.json"))
     jsonschema.Draft202012Validator.check_schema(schema)
     for name in documents:

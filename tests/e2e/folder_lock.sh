@@ -71,4 +71,17 @@ expect_exit 137 "the program killed with SIGKILL"
 status="$(second_start "$data")"
 [[ "$status" == 4 ]] || fail "after SIGKILL a start ended with $status: $(cat "$work/err")"
 
+# A name planted under the lock file's keeps the screens out as a lock held would, said
+# with what is there and whose it is; it is never taken for a folder without locks.
+rm -f "$data/.tanvel-lock"
+ln -s /dev/null "$data/.tanvel-lock"
+status="$(second_start "$data")"
+[[ "$status" == 5 ]] || fail "a start beside a planted link ended with $status: $(cat "$work/err")"
+[[ "$(cat "$work/err")" == "tanvel: this data folder cannot be locked: .tanvel-lock is a symbolic link that belongs to $(id -un) (uid $(id -u)), not an empty file" ]] ||
+  fail "a start beside a planted link said: $(cat "$work/err")"
+rm "$data/.tanvel-lock"
+mkdir "$data/.tanvel-lock"
+[[ "$(second_start "$data")" == 5 ]] || fail "a start beside a planted folder ended with $(cat "$work/err")"
+rmdir "$data/.tanvel-lock"
+
 echo "folder_lock: ok"

@@ -3,12 +3,14 @@
 # miles a day (a fill-up every ten days), the oil changed on days 0 and 300 with
 # intervals.txt asking for 5000 miles or 180 days, the tires rotated every 180 days.
 # The days are worked out by hand below, not by the program:
-# - python3-icalendar reads every event back: its day, the next day as its end, a
-#   reminder a week before;
+# - python3-icalendar reads every event back: its day, the next day as its end, its
+#   alarms at 09:00 a week before and on the day (09:00 of the file's day when overdue);
 # - khal imports the file into a calendar of the test's own and lists the events on
 #   those days;
 # - after a new oil change is added the next file moves that event (the same UID):
-#   khal lists one oil change, on its new day, beside the unmoved tire rotation.
+#   khal lists one oil change, on its new day, beside the unmoved tire rotation;
+# - a file made today, long after the log's last record, moves both to today, overdue:
+#   khal lists them today.
 # Skipped, saying why, where khal or python3-icalendar is missing.
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 
@@ -60,8 +62,13 @@ found = []
 for event in calendar.walk("VEVENT"):
     start, end = event.decoded("DTSTART"), event.decoded("DTEND")
     assert type(start) is datetime.date and end == start + datetime.timedelta(days=1), (start, end)
-    alarm = event.walk("VALARM")[0]
-    assert alarm.decoded("TRIGGER") == -datetime.timedelta(days=7), alarm.decoded("TRIGGER")
+    # Each alarm at the moment it rings: the day's midnight and its trigger.
+    midnight = datetime.datetime.combine(start, datetime.time())
+    rings = [midnight + alarm.decoded("TRIGGER") for alarm in event.walk("VALARM")]
+    nine = midnight.replace(hour=9)
+    now = " overdue" in str(event["SUMMARY"]) or " due today" in str(event["SUMMARY"])
+    expected_rings = [nine] if now else [nine - datetime.timedelta(days=7), nine]
+    assert rings == expected_rings, (event["SUMMARY"], rings)
     found.append(f"{event['SUMMARY']} {start.isoformat()}")
 expected = sys.argv[2:]
 if sorted(found) != sorted(expected):
@@ -115,4 +122,18 @@ $(listed)"
 (($(find "$khal_home/calendar" -name '*.ics' | wc -l) == 2)) || fail "the calendar holds $(ls "$khal_home/calendar")"
 echo "khal after the second file:"
 listed | sed 's/^/  /'
+
+# Today, over a year after the log's last record: both overdue, both on today's date.
+run forecast --log 1 --ics "$work/today.ics"
+today="$(date +%F)"
+read_back "$work/today.ics" "Oil change overdue since 2026-06-26 — Blue van $today" \
+  "Tire rotation overdue since 2026-06-25 — Blue van $today"
+calendar import --batch -a van "$work/today.ics" >>"$work/khal.log" 2>&1 || fail "khal import failed: $(cat "$work/khal.log")"
+expected="$today Oil change overdue since 2026-06-26 — Blue van
+$today Tire rotation overdue since 2026-06-25 — Blue van"
+now_listed="$(calendar list --format "{start-date} {title}" --day-format "" today 30d 2>>"$work/khal.err")"
+[[ "$now_listed" == "$expected" ]] || fail "khal list today 30d lists:
+$now_listed"
+echo "khal list today 30d after today's file:"
+printf '%s\n' "$now_listed" | sed 's/^/  /'
 echo "forecast_calendar: ok"

@@ -71,6 +71,17 @@ if [[ "$(id -u)" != 0 ]] || ! runuser -u nobody -- true 2>/dev/null; then
   echo "lock_users: another user is needed (root and runuser)"
   exit 77
 fi
+# The other user runs a copy of the program from the test's own folder: the checkout
+# may sit in a private folder (0700) that user cannot enter.
+other_bin="$work/bin/tanvel"
+mkdir -p "$work/bin" && chmod 755 "$work/bin" && cp "$TANVEL_BIN" "$other_bin" && chmod 755 "$other_bin" || {
+  echo "lock_users: no copy of the program another user can run"
+  exit 77
+}
+runuser -u nobody -- "$other_bin" --version >/dev/null 2>&1 || {
+  echo "lock_users: another user cannot run the program even from $work/bin"
+  exit 77
+}
 # A user who may read the folder but not write it: flocking the folder itself (all the
 # old lock was) keeps nobody out, and the lock file cannot even be opened.
 hold runuser -u nobody -- flock -s "$data" sh -c 'echo held; exec sleep 600'
@@ -82,7 +93,7 @@ runuser -u nobody -- flock -n "$data/.tanvel-lock" true 2>"$work/err" || status=
 start_app "$data" "$TANVEL_BIN"
 wait_for "press any key ..."
 status=0
-(cd "$data" && exec runuser -u nobody -- "$TANVEL_BIN") </dev/null >"$work/out" 2>"$work/err" || status=$?
+(cd "$data" && exec runuser -u nobody -- "$other_bin") </dev/null >"$work/out" 2>"$work/err" || status=$?
 [[ "$status" == 5 && "$(cat "$work/err")" == "tanvel: this data folder is in use by another TANVEL (pid $(app_pid))" ]] ||
   fail "the reader's start beside the owner ended with $status: $(cat "$work/err")"
 

@@ -41,6 +41,7 @@ drwxr-xr-x root/root ./usr/share/tanvel/import/
 -rw-r--r-- root/root ./usr/share/tanvel/tanvel-due.schema.json
 -rw-r--r-- root/root ./usr/share/tanvel/tanvel-export.schema.json
 -rw-r--r-- root/root ./usr/share/tanvel/tanvel-forecast.schema.json
+-rw-r--r-- root/root ./usr/share/tanvel/tanvel-logs.schema.json
 -rw-r--r-- root/root ./usr/share/tanvel/tanvel-summary.schema.json
 EOF
 diff "$work/expected" "$work/contents" >&2 || fail "the package does not hold the files above"
@@ -77,7 +78,7 @@ gzip -dc "$root/usr/share/man/man1/tanvel.1.gz" >"$work/tanvel.1"
 expect_bytes "$TANVEL_SOURCE/doc/tanvel.1" "$work/tanvel.1" "the packaged manual page is not doc/tanvel.1"
 expect_bytes "$TANVEL_SOURCE/data/tanstrg.dat" "$root/usr/share/tanvel/tanstrg.dat" \
   "usr/share/tanvel/tanstrg.dat is not the shipped presets file"
-for kind in export due summary forecast; do
+for kind in export due summary forecast logs; do
   expect_bytes "$TANVEL_SOURCE/doc/tanvel-$kind.schema.json" "$root/usr/share/tanvel/tanvel-$kind.schema.json" \
     "usr/share/tanvel/tanvel-$kind.schema.json is not doc/tanvel-$kind.schema.json"
 done

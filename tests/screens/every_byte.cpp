@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "console/Cp437.h"
+#include "core/Cp437.h"
 #include "console/Format.h"
 #include "data/LogRecord.h"
 #include "screens/BadInput.h"

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "console/Failure.h"
+#include "core/Failure.h"
 
 // Expects the statement to throw the Failure with the given code.
 #define EXPECT_FAILURE(expectedCode, statement)                                      \

@@ -1,6 +1,6 @@
 #include "support/ScriptedTerminal.h"
 
-#include "console/Failure.h"
+#include "core/Failure.h"
 
 namespace tanvel::test {
 namespace {

@@ -1,4 +1,4 @@
-#include "console/Date.h"
+#include "core/Date.h"
 
 #include <gtest/gtest.h>
 

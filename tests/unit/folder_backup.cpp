@@ -221,7 +221,6 @@ TEST(FolderBackup, TheLockFileIsNeverTakenForData) {
   folder.write(lockFileName, "");
   folder.write(std::string(lockFileName) + ".sync-conflict-20261225-101010-ABCDEFG", "");
   EXPECT_FALSE(dataFileName(lockFileName));
-  EXPECT_FALSE(isDataFileName(lockFileName));
   EXPECT_TRUE(conflictCopiesInFolder().empty());
   EXPECT_TRUE(readDataFiles().empty());
   EXPECT_TRUE(dataFileNamesInFolder().empty());

@@ -204,8 +204,8 @@ TEST(Forecast, TheDrivingRateAndTodaysMileage) {
   EXPECT_DOUBLE_EQ(*f.rate.milesPerDay, 10);
   EXPECT_DOUBLE_EQ(*f.todayMileage, 1300 + 10 * 30);
 
-  // The mileage fell between the earliest and the latest dated record.
-  f = rateOf({record(1, 5000, "01-01-24", "A"), record(2, 4000, "06-01-24", "B")}, {2024, 7, 1});
+  // The mileage stood still from the earliest dated record to the latest.
+  f = rateOf({record(1, 5000, "01-01-24", "A"), record(2, 5000, "06-01-24", "B")}, {2024, 7, 1});
   EXPECT_EQ(f.rate.reason, "the mileage did not grow from the earliest dated record to the latest");
 
   // Records out of order, two on the last day, one undated with the highest mileage,
@@ -219,16 +219,17 @@ TEST(Forecast, TheDrivingRateAndTodaysMileage) {
   EXPECT_DOUBLE_EQ(*f.rate.milesPerDay, 3100.0 / 60);
   EXPECT_DOUBLE_EQ(*f.todayMileage, 4100 + 3100.0 / 60 * 10);
 
-  // A --today before the last record does not run the mileage backwards.
+  // A --today before the last record forecasts from the records up to it.
   f = rateOf({record(1, 1000, "01-01-24", "A"), record(2, 4000, "03-01-24", "B")}, {2024, 2, 1});
-  EXPECT_DOUBLE_EQ(*f.todayMileage, 4000);
+  EXPECT_DOUBLE_EQ(*f.todayMileage, 1000);
+  EXPECT_EQ(f.recordsAfterToday, 1);
 
   // Two-digit years are read against the current year, not against --today.
   ForecastOptions options;
   options.today = {2019, 1, 1};
   options.currentYear = 2025;
   f = forecastLog({record(1, 1000, "01-01-24", "A"), record(2, 4000, "03-01-24", "B")}, none, {}, options);
-  EXPECT_EQ(shown(f.rate.lastDay), "2024-03-01");
+  EXPECT_EQ(f.recordsAfterToday, 2) << "both read as 2024, after that today";
   options.currentYear.reset();
   f = forecastLog({record(1, 1000, "01-01-24", "A"), record(2, 4000, "03-01-24", "B")}, none, {}, options);
   EXPECT_EQ(shown(f.rate.lastDay), "1924-03-01");
@@ -280,6 +281,131 @@ TEST(Forecast, ImportedServicesInAnyCaseCount) {
   EXPECT_EQ(shown(brake.lastDate), "2024-07-05");
 }
 
+TEST(Forecast, WhichServicesGetARow) {
+  // Fill-ups every ten days (one named by the fuel data alone), brake pads three times in
+  // two spellings, wipers once, a preset never done, a service of the file never done.
+  RegularLog log{30, 360, {{"BRAKE PADS", {50}}, {"Brake pads  ", {150, 250}}, {"Wipers", {100}},
+                           {"Fill", {205}}, {"Oil change", {20}}, {"Fill", {305}}}};
+  ForecastOptions options;
+  options.today = dateAt(370);
+  std::vector<NumberedRecord> records = log.records();
+  for (const NumberedRecord& r : records) {
+    if (r.record.service().substr(0, 4) == "Fill" && options.fillUpRecords.empty()) options.fillUpRecords = {r.number};
+  }
+  const Forecast f = forecastLog(records, presets({"Fuel", "Oil change", "Battery", "Tune-up"}),
+                                 intervals("Timing belt: 60000 miles"), options);
+  std::vector<std::string> rows;
+  for (const ServiceForecast& s : f.services) rows.push_back(s.service + " " + std::to_string(s.performances));
+  std::sort(rows.begin(), rows.end());
+  EXPECT_EQ(rows, (std::vector<std::string>{"Brake pads 3", "Oil change 1", "Timing belt 0"}))
+      << "not the fill-ups, not a service done once, not the fill-up the fuel data names: the other Fill is one";
+  EXPECT_EQ(f.notDone, (std::vector<std::string>{"Battery", "Tune-up"}));
+  EXPECT_EQ(service(f, "Brake pads").preset, 0);
+  EXPECT_DOUBLE_EQ(*service(f, "Brake pads").mileageInterval, 3000);
+  EXPECT_EQ(service(f, "Timing belt").reason, "never done in this log");
+  ASSERT_TRUE(f.rate.milesPerDay);
+  EXPECT_DOUBLE_EQ(*f.rate.milesPerDay, 30) << "the fill-ups still give the rate";
+}
+
+TEST(Forecast, LastDoneIsOneRecord) {
+  ForecastOptions options;
+  options.today = {2024, 9, 1};
+  const PresetTable table = presets({"Oil change"});
+  struct Case {
+    std::string name;
+    std::vector<NumberedRecord> records;
+    int lastRecord;
+    std::optional<double> lastMileage;
+    std::string lastDate;
+    std::vector<int> misdated;
+  } cases[] = {
+      {"two on the last day: the higher mileage",
+       {record(1, 1000, "01-01-24", "Oil change"), record(2, 4100, "04-01-24", "Oil change"),
+        record(3, 4000, "04-01-24", "Oil change")},
+       2, 4100, "2024-04-01", {}},
+      {"an undated one above the last dated one is after it, without a date",
+       {record(1, 1000, "01-01-24", "Oil change"), record(2, 4000, "04-01-24", "Oil change"),
+        record(3, 5000, "", "Oil change"), record(4, 3000, "", "Oil change")},
+       3, 5000, "none", {}},
+      {"an undated one below the last dated one is not",
+       {record(1, 1000, "01-01-24", "Oil change"), record(2, 4000, "04-01-24", "Oil change"),
+        record(3, 3000, "", "Oil change")},
+       2, 4000, "2024-04-01", {}},
+      {"the wrong year: taken by its mileage, its date left out",
+       {record(1, 1000, "01-01-24", "Oil change"), record(2, 4000, "04-01-24", "Oil change"),
+        record(3, 7000, "07-01-20", "Oil change"), record(4, 8000, "08-01-24", "Fuel")},
+       3, 7000, "none", {3}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Forecast f = forecastLog(c.records, table, {}, options);
+    const ServiceForecast& oil = service(f, "Oil change");
+    EXPECT_EQ(oil.lastRecord, c.lastRecord);
+    EXPECT_EQ(oil.lastMileage, c.lastMileage);
+    EXPECT_EQ(shown(oil.lastDate), c.lastDate);
+    std::vector<int> misdated;
+    for (const MisdatedRecord& m : f.misdated) misdated.push_back(m.record);
+    EXPECT_EQ(misdated, c.misdated);
+  }
+  // The misdated date is out of the time figures: the rate runs 2024-01-01 to
+  // 2024-08-01, and the learned time interval rests on the two dated changes.
+  const Forecast f = forecastLog(cases[3].records, table, {}, options);
+  EXPECT_EQ(shown(f.rate.firstDay), "2024-01-01");
+  EXPECT_EQ(service(f, "Oil change").timeInterval, days(91));
+  EXPECT_EQ(service(f, "Oil change").dayByTime, std::nullopt);
+  EXPECT_EQ(service(f, "Oil change").reason, "");
+  EXPECT_DOUBLE_EQ(*service(f, "Oil change").dueMileage, 10000);
+}
+
+TEST(Forecast, ADayBeforeTheLogsLastForecastsFromTheRecordsUpToIt) {
+  // Oil changed on days 0, 100 and 200 at 30 miles a day; as of day 150 the last change
+  // is day 100's, the undated record above day 200's mileage is not yet done either.
+  RegularLog log{30, 300, {{"Oil change", {0, 100, 200}}}};
+  std::vector<NumberedRecord> records = log.records();
+  records.push_back(record(static_cast<int>(records.size()) + 1, 19500, "", "Oil change"));
+  ForecastOptions options;
+  options.today = dateAt(150);
+  const Forecast f = forecastLog(records, presets({"Oil change"}), intervals("Oil change: 3000 miles"), options);
+  const ServiceForecast& oil = service(f, "Oil change");
+  EXPECT_EQ(shown(oil.lastDate), isoText(dateAt(100)));
+  EXPECT_DOUBLE_EQ(*oil.dueMileage, 16000);
+  EXPECT_EQ(shown(oil.forecastDay), isoText(dateAt(200)));
+  EXPECT_EQ(oil.status, DueStatus::ok);
+  EXPECT_DOUBLE_EQ(*f.todayMileage, 14500);
+  EXPECT_EQ(f.recordsAfterToday, 15 + 1 + 1);
+}
+
+TEST(Forecast, DatesThatContradictTheMileage) {
+  struct Case {
+    std::string name;
+    std::vector<NumberedRecord> records;
+    std::vector<std::string> found;  // record, other, after or before
+  } cases[] = {
+      {"in order, two on one day in any order",
+       {record(1, 1000, "01-01-24", "A"), record(2, 2100, "02-01-24", "A"), record(3, 2000, "02-01-24", "A")}, {}},
+      {"a year too early",
+       {record(1, 1000, "01-01-24", "A"), record(2, 2000, "02-01-24", "A"), record(3, 3000, "03-01-20", "A"),
+        record(4, 4000, "04-01-24", "A")},
+       {"3 2 after"}},
+      {"a year too late, typed out of record order",
+       {record(1, 4000, "04-01-20", "A"), record(2, 1000, "01-01-24", "A"), record(3, 2000, "02-01-20", "A"),
+        record(4, 3000, "03-01-20", "A")},
+       {"2 3 before"}},
+      {"undated and unread dates take no part",
+       {record(1, 1000, "01-01-24", "A"), record(2, 500, "", "A"), record(3, 700, "13-45-20", "A"),
+        record(4, 0, "01-01-99", "A")},
+       {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<std::string> found;
+    for (const MisdatedRecord& m : misdatedRecords(c.records, 2026)) {
+      found.push_back(std::to_string(m.record) + " " + std::to_string(m.other) + (m.afterOther ? " after" : " before"));
+    }
+    EXPECT_EQ(found, c.found);
+  }
+}
+
 TEST(Forecast, MostUrgentFirst) {
   // Three services due at different times, one without a forecast, one of them a
   // preset twice (listed once).
@@ -290,7 +416,8 @@ TEST(Forecast, MostUrgentFirst) {
                                  intervals("Late: 200 days\nEarly: 200 days\nSoon: 190 days"), options);
   std::vector<std::string> order;
   for (const ServiceForecast& s : f.services) order.push_back(s.service + " " + dueStatusName(s.status));
-  EXPECT_EQ(order, (std::vector<std::string>{"Early overdue", "Soon soon", "Late ok", "Never "}));
+  EXPECT_EQ(order, (std::vector<std::string>{"Early overdue", "Soon soon", "Late ok"}));
+  EXPECT_EQ(f.notDone, std::vector<std::string>{"Never"});
 }
 
 // A second reading of the rules, kept plain: lists of performances, exact fractions for
@@ -299,6 +426,7 @@ struct ModelService {
   std::optional<double> mileageInterval, dueMileage;
   std::optional<long> dayByMileage, dayByTime, forecastDay;
   std::string status;
+  int performances = 0;
 };
 
 long floorDiv(long long a, long long b) {
@@ -307,37 +435,85 @@ long floorDiv(long long a, long long b) {
   return static_cast<long>(q);
 }
 
-ModelService modelOf(const std::vector<NumberedRecord>& records, std::string_view name, const ServiceIntervals& given,
-                     long today, std::optional<long> givenMileage, int within, int currentYear) {
+std::string foldedName(std::string s) {
+  for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  s.erase(s.find_last_not_of(' ') + 1);
+  return s;
+}
+
+// The records as of today: mileage 1 on, doubted dates dropped, and with a today before
+// the last dated one, those after it (the undated ones from the lowest mileage after).
+struct ModelRecord {
+  long mileage;
+  std::optional<long> day;
+  std::string service;
+};
+std::vector<ModelRecord> recordsAsOf(const std::vector<NumberedRecord>& records, long today, int currentYear) {
+  std::vector<int> doubted;
+  for (const MisdatedRecord& m : misdatedRecords(records, currentYear)) doubted.push_back(m.record);
+  std::vector<ModelRecord> out;
+  for (const NumberedRecord& r : records) {
+    const long m = std::lround(r.record.mileage());
+    if (m < 1) continue;
+    std::optional<long> day;
+    const auto d = monthDayYear(r.record.date(), currentYear);
+    if (d && std::find(doubted.begin(), doubted.end(), r.number) == doubted.end()) day = dayNumber(*d);
+    out.push_back({m, day, foldedName(std::string(r.record.service()))});
+  }
+  std::optional<long> lowestLater;
+  for (const ModelRecord& r : out) {
+    if (r.day && *r.day > today) lowestLater = lowestLater ? std::min(*lowestLater, r.mileage) : r.mileage;
+  }
+  if (!lowestLater) return out;
+  std::vector<ModelRecord> kept;
+  for (const ModelRecord& r : out) {
+    if (r.day ? *r.day <= today : r.mileage < *lowestLater) kept.push_back(r);
+  }
+  return kept;
+}
+
+ModelService modelOf(const std::vector<ModelRecord>& records, std::string_view name, const ServiceIntervals& given,
+                     long today, std::optional<long> givenMileage, int within) {
   struct Dated {
     long day;
     long mileage;
   };
-  std::vector<Dated> dated;
-  std::vector<long> all;
+  std::vector<Dated> dated, datedDone;
+  std::vector<long> all, undatedDone;
   std::vector<long> mileages, days;
-  auto fold = [](std::string s) {
-    for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return s;
+  for (const ModelRecord& r : records) {
+    all.push_back(r.mileage);
+    if (r.day) dated.push_back({*r.day, r.mileage});
+    if (r.service != foldedName(std::string(name))) continue;
+    mileages.push_back(r.mileage);
+    if (r.day) {
+      days.push_back(*r.day);
+      datedDone.push_back({*r.day, r.mileage});
+    } else {
+      undatedDone.push_back(r.mileage);
+    }
+  }
+  // The last performance: the latest dated, unless an undated one lies above it.
+  std::optional<long> lastDoneMileage, lastDoneDay;
+  const auto byDayThenMileage = [](const Dated& a, const Dated& b) {
+    return a.day != b.day ? a.day < b.day : a.mileage < b.mileage;
   };
-  for (const NumberedRecord& r : records) {
-    const long m = std::lround(r.record.mileage());
-    if (m < 1) continue;
-    all.push_back(m);
-    const auto d = monthDayYear(r.record.date(), currentYear);
-    if (d) dated.push_back({dayNumber(*d), m});
-    std::string s(r.record.service());
-    s.erase(s.find_last_not_of(' ') + 1);
-    if (fold(s) != fold(std::string(name))) continue;
-    mileages.push_back(m);
-    if (d) days.push_back(dayNumber(*d));
+  if (!datedDone.empty()) {
+    const Dated last = *std::max_element(datedDone.begin(), datedDone.end(), byDayThenMileage);
+    lastDoneMileage = last.mileage;
+    lastDoneDay = last.day;
+  }
+  if (!undatedDone.empty()) {
+    const long top = *std::max_element(undatedDone.begin(), undatedDone.end());
+    if (!lastDoneMileage || top > *lastDoneMileage) {
+      lastDoneMileage = top;
+      lastDoneDay.reset();
+    }
   }
   // The rate as a fraction rateMiles / rateDays.
   long long rateMiles = 0, rateDays = 0, lastMileage = 0, lastDay = 0;
   if (!dated.empty()) {
-    const auto [lo, hi] = std::minmax_element(dated.begin(), dated.end(), [](const Dated& a, const Dated& b) {
-      return a.day != b.day ? a.day < b.day : a.mileage < b.mileage;
-    });
+    const auto [lo, hi] = std::minmax_element(dated.begin(), dated.end(), byDayThenMileage);
     lastMileage = hi->mileage;
     lastDay = hi->day;
     if (hi->day - lo->day >= 30 && hi->mileage > lo->mileage) {
@@ -375,20 +551,21 @@ ModelService modelOf(const std::vector<NumberedRecord>& records, std::string_vie
   }
   std::optional<long long> leftNum;  // miles left, over gaps * todayDen
   if (intervalNum) m.mileageInterval = static_cast<double>(intervalNum) / static_cast<double>(gaps);
-  if (!mileages.empty() && intervalNum) {
-    m.dueMileage = static_cast<double>(mileages.back()) + *m.mileageInterval;
-    leftNum = (mileages.back() * gaps + intervalNum) * todayDen - todayNum * gaps;
+  if (lastDoneMileage && intervalNum) {
+    m.dueMileage = static_cast<double>(*lastDoneMileage) + *m.mileageInterval;
+    leftNum = (*lastDoneMileage * gaps + intervalNum) * todayDen - todayNum * gaps;
     if (rateMiles) {
       // days = left / rate = leftNum / (gaps * todayDen) * rateDays / rateMiles
       m.dayByMileage = today + floorDiv(*leftNum * rateDays, gaps * todayDen * rateMiles);
     }
   }
-  if (!days.empty() && time) m.dayByTime = dayNumber(addInterval(dateOfDay(days.back()), *time));
+  if (lastDoneDay && time) m.dayByTime = dayNumber(addInterval(dateOfDay(*lastDoneDay), *time));
   if (m.dayByMileage && m.dayByTime) {
     m.forecastDay = std::min(*m.dayByMileage, *m.dayByTime);
   } else {
     m.forecastDay = m.dayByMileage ? m.dayByMileage : m.dayByTime;
   }
+  m.performances = static_cast<int>(mileages.size());
   if (!m.dueMileage && !m.forecastDay) return m;
   const auto sign = [](long long v) { return v < 0 ? -1 : v > 0 ? 1 : 0; };
   if ((m.forecastDay && today > *m.forecastDay) || (leftNum && sign(*leftNum) < 0)) {
@@ -459,24 +636,27 @@ TEST(Forecast, RandomLogsAgreeWithAPlainReadingOfTheRules) {
     }
     const Forecast forecast = forecastLog(records, table, lines, options);
 
+    const std::vector<ModelRecord> asOf = recordsAsOf(records, dayNumber(options.today), *options.currentYear);
     for (const std::string& name : names) {
       ServiceIntervals fileIntervals;
-      bool listed = name != "Coolant" && name != "Wash";  // presets 1 to 4
+      bool inFile = false;
       for (const IntervalsLine& line : lines) {
         if (line.service == name) {
           fileIntervals = line.intervals;
-          listed = true;
+          inFile = true;
         }
       }
+      const ModelService m = modelOf(asOf, name, fileIntervals, dayNumber(options.today), given, options.within);
+      const bool preset = name != "Coolant" && name != "Wash";  // presets 1 to 4
+      const bool listed = inFile || m.performances >= (preset ? 1 : 2);
       const ServiceForecast* f = nullptr;
       for (const ServiceForecast& s : forecast.services) {
-        if (s.service == name) f = &s;
+        if (foldedName(s.service) == foldedName(name)) f = &s;
       }
       ASSERT_EQ(f != nullptr, listed) << name;
       if (!f) continue;
       SCOPED_TRACE(name);
-      const ModelService m =
-          modelOf(records, name, fileIntervals, dayNumber(options.today), given, options.within, *options.currentYear);
+      EXPECT_EQ(f->performances, m.performances);
       ASSERT_EQ(f->mileageInterval.has_value(), m.mileageInterval.has_value());
       if (m.mileageInterval) {
         EXPECT_NEAR(*f->mileageInterval, *m.mileageInterval, 1e-9);

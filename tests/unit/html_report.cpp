@@ -12,7 +12,7 @@
 #include <regex>
 #include <sstream>
 
-#include "console/Cp437.h"
+#include "core/Cp437.h"
 #include "console/Format.h"
 #include "formats/Chart.h"
 #include "models/Summaries.h"

@@ -103,7 +103,7 @@ TEST(ICalendar, UidsStayWithTheFolderTheLogAndTheService) {
 // A log driven 30 miles a day from 10000 on 2024-01-01, filled up every ten days for a
 // year: Oil change on days 0 and 300 (file: 5000 miles, 6 months), Wipers once (file:
 // 1 year), Brakes once with no interval (no event).
-Forecast sampleForecast() {
+Forecast sampleForecast(Date today = {2025, 1, 5}) {
   std::vector<NumberedRecord> records;
   auto add = [&records](int day, std::string_view service) {
     NumberedRecord r{static_cast<int>(records.size()) + 1, {}};
@@ -123,7 +123,7 @@ Forecast sampleForecast() {
   presets.entry(2) = "Brakes, front; rear\\";
   const IntervalsReading file = parseIntervals("Oil change: 5000 miles, 6 months\nWipers: 1 year\n");
   ForecastOptions options;
-  options.today = {2025, 1, 5};
+  options.today = today;
   return forecastLog(records, presets, file.services, options);
 }
 
@@ -162,7 +162,8 @@ TEST(ICalendar, OneAllDayEventAServiceWithADay) {
   EXPECT_TRUE(has("DTSTAMP:20250304T050607Z"));
   EXPECT_TRUE(has("SEQUENCE:" + std::to_string((stamp - 946684800) / 60)));
   EXPECT_TRUE(has("UID:" + eventUid(log, "Oil change")));
-  EXPECT_TRUE(has("TRIGGER:-P7D"));
+  EXPECT_TRUE(has("TRIGGER:-P6DT15H"));
+  EXPECT_TRUE(has("TRIGGER:PT9H"));
   EXPECT_TRUE(has("ACTION:DISPLAY"));
 
   std::size_t events = 0, alarms = 0;
@@ -171,7 +172,7 @@ TEST(ICalendar, OneAllDayEventAServiceWithADay) {
     alarms += line == "BEGIN:VALARM";
   }
   EXPECT_EQ(events, 2u);
-  EXPECT_EQ(alarms, 2u);
+  EXPECT_EQ(alarms, 4u) << "a week before and on the day";
 
   // Later, the day moved: the same UIDs and a higher SEQUENCE, whichever way it went.
   const std::string later = forecastCalendar(forecast, log, stamp + 60);
@@ -187,46 +188,64 @@ TEST(ICalendar, OneAllDayEventAServiceWithADay) {
 }
 
 // Debian's python3-icalendar reads the file back: every event on its day, the next day
-// its end, the summary and description unescaped, the alarm a week before.
-TEST(ICalendar, DebiansIcalendarReadsEveryEvent) {
+// its end, the summary and description unescaped, and every alarm at the moment it rings
+// (the day's midnight and the trigger): 09:00 a week before and on the day, or 09:00 of
+// the file's own day for what is overdue.
+TEST(ICalendar, DebiansIcalendarReadsEveryEventAndAlarm) {
   if (std::system("/usr/bin/python3 -c 'import icalendar' 2>/dev/null") != 0) {
     GTEST_SKIP() << "python3-icalendar is not installed";
   }
   test::TempFolder folder;
-  const Forecast forecast = sampleForecast();
+  const std::string read =
+      "import datetime, icalendar, sys\n"
+      "cal = icalendar.Calendar.from_ical(open(sys.argv[1], 'rb').read())\n"
+      "out = open(sys.argv[2], 'w', encoding='utf-8')\n"
+      "print(cal['VERSION'], cal['PRODID'], file=out)\n"
+      "for ev in cal.walk('VEVENT'):\n"
+      "    start = ev.decoded('DTSTART')\n"
+      "    midnight = datetime.datetime.combine(start, datetime.time())\n"
+      "    rings = [(midnight + a.decoded('TRIGGER')).isoformat(timespec='minutes') for a in ev.walk('VALARM')]\n"
+      "    print(ev['UID'], start.isoformat(), ev.decoded('DTEND').isoformat(), ev['SUMMARY'],\n"
+      "          ev.decoded('DTSTAMP').isoformat(), ev['SEQUENCE'], *rings, sep='|', file=out)\n"
+      "    print(ev['DESCRIPTION'].splitlines()[1], file=out)\n";
+  folder.write("read.py", read);
+  const std::string sequence = std::to_string((stamp - 946684800) / 60);
   const CalendarLog log{folder.path(), 1, "Volvo 240 wagon"};
-  folder.write("forecast.ics", forecastCalendar(forecast, log, stamp));
-  folder.write("read.py",
-               "import icalendar\n"
-               "cal = icalendar.Calendar.from_ical(open('forecast.ics', 'rb').read())\n"
-               "out = open('events.txt', 'w', encoding='utf-8')\n"
-               "print(cal['VERSION'], cal['PRODID'], file=out)\n"
-               "for ev in cal.walk('VEVENT'):\n"
-               "    alarm = ev.walk('VALARM')[0]\n"
-               "    print(ev['UID'], ev.decoded('DTSTART').isoformat(), ev.decoded('DTEND').isoformat(),\n"
-               "          ev['SUMMARY'], ev.decoded('DTSTAMP').isoformat(), ev['SEQUENCE'], alarm['ACTION'],\n"
-               "          alarm.decoded('TRIGGER').days, sep='|', file=out)\n"
-               "    print(ev['DESCRIPTION'].splitlines()[1], file=out)\n");
-  ASSERT_EQ(std::system("/usr/bin/python3 read.py"), 0);
-  std::istringstream read(folder.read("events.txt"));
-  std::string line;
-  std::getline(read, line);
-  EXPECT_EQ(line, "2.0 -//TANVEL//Service forecast//EN");
-  std::vector<std::string> events;
-  for (const ServiceForecast& f : forecast.services) {
-    if (!f.forecastDay) continue;
-    const std::string sequence = std::to_string((stamp - 946684800) / 60);
-    ASSERT_TRUE(std::getline(read, line));
-    EXPECT_EQ(line, eventUid(log, f.stored) + "|" + isoText(*f.forecastDay) + "|" + isoText(addDays(*f.forecastDay, 1)) +
-                        "|" + f.service + " due \xE2\x80\x94 Volvo 240 wagon|2025-03-04T05:06:07+00:00|" + sequence +
-                        "|DISPLAY|-7");
-    ASSERT_TRUE(std::getline(read, line));
-    events.push_back(line);
-  }
-  EXPECT_EQ(events, (std::vector<std::string>{
-                        "By mileage: no interval.",
-                        "By mileage: every 5000 miles (from intervals.txt), due at 24000 miles, on 2025-04-11."}));
-  EXPECT_FALSE(std::getline(read, line)) << line;
+  const auto readBack = [&](const Forecast& forecast) {
+    folder.write("forecast.ics", forecastCalendar(forecast, log, stamp));
+    EXPECT_EQ(std::system(("cd " + folder.path() + " && /usr/bin/python3 read.py forecast.ics events.txt").c_str()), 0);
+    std::vector<std::string> lines;
+    std::istringstream in(folder.read("events.txt"));
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+  };
+  const std::string head = "2.0 -//TANVEL//Service forecast//EN";
+  const std::string stampText = "|2025-03-04T05:06:07+00:00|" + sequence;
+  const std::string oil = eventUid(log, "Oil change"), wipers = eventUid(log, "Wipers");
+  EXPECT_EQ(readBack(sampleForecast()),
+            (std::vector<std::string>{
+                head,
+                wipers + "|2025-02-20|2025-02-21|Wipers due \xE2\x80\x94 Volvo 240 wagon" + stampText +
+                    "|2025-02-13T09:00|2025-02-20T09:00",
+                "By mileage: no interval.",
+                oil + "|2025-04-11|2025-04-12|Oil change due \xE2\x80\x94 Volvo 240 wagon" + stampText +
+                    "|2025-04-04T09:00|2025-04-11T09:00",
+                "By mileage: every 5000 miles (from intervals.txt), due at 24000 miles, on 2025-04-11."}));
+  // On 2025-04-20 the oil is past its day and the wipers long past theirs: both ring
+  // that morning; on the day itself a service is due today.
+  EXPECT_EQ(readBack(sampleForecast({2025, 4, 20})),
+            (std::vector<std::string>{
+                head,
+                wipers + "|2025-04-20|2025-04-21|Wipers overdue since 2025-02-20 \xE2\x80\x94 Volvo 240 wagon" +
+                    stampText + "|2025-04-20T09:00",
+                "By mileage: no interval.",
+                oil + "|2025-04-20|2025-04-21|Oil change overdue since 2025-04-11 \xE2\x80\x94 Volvo 240 wagon" +
+                    stampText + "|2025-04-20T09:00",
+                "By mileage: every 5000 miles (from intervals.txt), due at 24000 miles, on 2025-04-11."}));
+  const std::vector<std::string> dueDay = readBack(sampleForecast({2025, 2, 20}));
+  ASSERT_EQ(dueDay.size(), 5u);
+  EXPECT_NE(dueDay[1].find("|Wipers due today \xE2\x80\x94 Volvo 240 wagon|"), std::string::npos) << dueDay[1];
+  EXPECT_EQ(dueDay[1].substr(dueDay[1].size() - 17), "|2025-02-20T09:00");
 }
 
 }  // namespace

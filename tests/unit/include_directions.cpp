@@ -18,21 +18,22 @@ namespace fs = std::filesystem;
 
 // Folder -> the folders its files may include (its own always). "" is src/ itself.
 const std::map<std::string, std::set<std::string>> allowed = {
-    {"console", {}},
-    {"platform", {"console"}},
-    {"platform/tty", {"console", "platform"}},
-    {"data", {"console", "platform"}},
-    {"models", {"console", "data"}},
-    {"formats", {"console", "data", "models"}},
-    {"cli", {"console", "platform", "data", "models", "formats"}},
-    {"cli/commands", {"console", "platform", "data", "models", "formats", "cli"}},
-    {"session", {"console", "data"}},
-    {"directory", {"console", "data", "session"}},
-    {"records", {"console", "data", "session"}},
-    {"reports", {"console", "data", "session", "models"}},
-    {"presets", {"console", "data", "session"}},
-    {"app", {"console", "data", "session", "directory", "records", "reports", "presets"}},
-    {"", {"console", "platform", "platform/tty", "data", "session", "app", "cli"}},
+    {"core", {}},
+    {"console", {"core"}},
+    {"platform", {"core", "console"}},
+    {"platform/tty", {"core", "console", "platform"}},
+    {"data", {"core", "console", "platform"}},
+    {"models", {"core", "console", "data"}},
+    {"formats", {"core", "console", "data", "models"}},
+    {"cli", {"core", "console", "platform", "data", "models", "formats"}},
+    {"cli/commands", {"core", "console", "platform", "data", "models", "formats", "cli"}},
+    {"session", {"core", "console", "data"}},
+    {"directory", {"core", "console", "data", "session"}},
+    {"records", {"core", "console", "data", "session"}},
+    {"reports", {"core", "console", "data", "session", "models"}},
+    {"presets", {"core", "console", "data", "session"}},
+    {"app", {"core", "console", "data", "session", "directory", "records", "reports", "presets"}},
+    {"", {"core", "console", "platform", "platform/tty", "data", "session", "app", "cli"}},
 };
 
 struct Include {
@@ -90,6 +91,7 @@ TEST(IncludeDirections, EveryIncludeInSrcPointsDown) {
 TEST(IncludeDirections, AnUpwardOrSidewaysIncludeIsCaught) {
   const std::vector<Include> planted = {
       {"console/Console.h", "session/Session.h"},       // upward
+      {"core/Text.h", "console/Format.h"},              // core is the bottom
       {"data/RecordFile.h", "platform/tty/TtyTerminal.h"},  // into the terminal backend
       {"records/RecordEntry.cpp", "directory/DirectoryScreens.h"},  // another screen's header
       {"reports/PrintLog.cpp", "ReportScreens.h"},     // no folder
@@ -97,7 +99,7 @@ TEST(IncludeDirections, AnUpwardOrSidewaysIncludeIsCaught) {
   };
   EXPECT_EQ(violations(planted).size(), planted.size());
   EXPECT_TRUE(violations({{"reports/PrintLog.cpp", "models/Summaries.h"},
-                          {"platform/tty/KeyDecoder.cpp", "console/Cp437.h"},
+                          {"platform/tty/KeyDecoder.cpp", "core/Cp437.h"},
                           {"main.cpp", "app/App.h"}})
                   .empty());
 }

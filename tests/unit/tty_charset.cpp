@@ -5,7 +5,7 @@
 #include <clocale>
 #include <string>
 
-#include "console/Cp437.h"
+#include "core/Cp437.h"
 #include "platform/tty/Charset.h"
 #include "platform/tty/Glyphs.h"
 

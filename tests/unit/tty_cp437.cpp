@@ -3,7 +3,7 @@
 #include <set>
 #include <string>
 
-#include "console/Cp437.h"
+#include "core/Cp437.h"
 
 namespace tanvel {
 namespace {

@@ -14,7 +14,7 @@
 #include <string_view>
 #include <vector>
 
-#include "console/Cp437.h"
+#include "core/Cp437.h"
 #include "platform/tty/TtyTerminal.h"
 #include "support/PtyRig.h"
 

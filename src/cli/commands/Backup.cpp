@@ -44,6 +44,9 @@ struct Backup {
 
   int run(Context& context) {
     if (checkOption->count() > 0) return verify(context);
+    // The dated name is known in advance: a FIFO planted there would hang the backup
+    // with the folder locked.
+    if (output.empty()) context.checkMadeUpOutputs({backupFileName(context.today)});
     const std::vector<NamedBytes> files = readDataFiles();
     // A folder named by mistake would give an archive of nothing, night after night.
     if (files.empty()) throw Refusal{"the data folder " + context.folder + " holds no data files; nothing backed up"};

@@ -1,9 +1,15 @@
 // tanvel check: the sync tools' conflict copies of the data files, each with what it
-// holds that the file in use does not; status 1 while there are any, for scripts.
+// holds that the file in use does not; status 1 while there are any, for scripts. Then
+// each record of every log whose date contradicts the mileage order, a date to check.
 #include <CLI/CLI.hpp>
 
 #include "cli/CommandTable.h"
+#include "cli/Folder.h"
+#include "core/Text.h"
 #include "data/SyncConflicts.h"
+#include "formats/DateContradictions.h"
+#include "models/LogListing.h"
+#include "platform/Files.h"
 
 namespace tanvel::commands {
 namespace {
@@ -50,6 +56,27 @@ struct Check {
   void addOptions(CLI::App&) {}
 
   int run(Context& context) {
+    const int status = listConflictCopies(context);
+    listMisdatedRecords(context);
+    return status;
+  }
+
+  // "log 2, Honda: record 91: dated 2020-01-02 but after record 90 (...)"
+  static void listMisdatedRecords(Context& context) {
+    if (namesMatching(DirectoryFile::fileName).empty()) return;
+    DirectoryFile directory;
+    directory.openForReading();
+    for (const LogSlot& log : logsIn(directory)) {
+      RecordFile file;
+      file.openForReading(log.entry.number());
+      const std::string name = fieldText(log.entry.name());
+      for (const MisdatedRecord& m : misdatedRecords(logRecords(file), context.today.year)) {
+        context.out << "log " << log.slot << (name.empty() ? "" : ", " + name) << ": " << misdatedText(m) << "\n";
+      }
+    }
+  }
+
+  static int listConflictCopies(Context& context) {
     const std::vector<ConflictCopy> copies = conflictCopiesInFolder();
     if (copies.empty()) {
       context.out << "no conflict copies in " << context.folder << "\n";

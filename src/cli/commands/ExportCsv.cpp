@@ -35,11 +35,16 @@ struct ExportCsv {
     }
     context.makeOutputFolder(output);
     const std::string folder = context.path(output);
-    for (const LogSlot& log : logsIn(context.directory)) {
+    const std::vector<LogSlot> logs = logsIn(context.directory);
+    std::vector<std::string> names;
+    for (const LogSlot& log : logs) names.push_back((std::filesystem::path(folder) / logCsvFileName(log)).string());
+    context.checkMadeUpOutputs(names);
+    for (std::size_t i = 0; i < logs.size(); ++i) {
+      const LogSlot& log = logs[i];
       RecordFile file;
       file.openForReading(log.entry.number());
       const std::vector<NumberedRecord> records = logRecords(file);
-      const std::string path = (std::filesystem::path(folder) / logCsvFileName(log)).string();
+      const std::string& path = names[i];
       context.writeOutput(path, logCsv(records, context.today.year, bom));
       context.out << path << ": " << records.size() << " records\n";
     }

@@ -6,6 +6,7 @@
 #include "cli/Options.h"
 #include "cli/ForecastOutput.h"
 #include "cli/Numbers.h"
+#include "formats/DateContradictions.h"
 #include "formats/ICalendar.h"
 #include "models/LogListing.h"
 #include "platform/Clock.h"
@@ -57,6 +58,11 @@ struct ForecastCommand {
     if (!intervals) return 1;
     const std::vector<NumberedRecord> records = logRecords(context.records);
     const Forecast forecast = contextForecast(context, records, *intervals, day.value_or(context.today), mileage, within);
+    // Said apart as well, so that a --json or --ics reader learns of a date to check; not
+    // with --only-due, whose silence means nothing to do.
+    if (!onlyDue) {
+      for (const MisdatedRecord& m : forecast.misdated) context.err << misdatedText(m) << "\n";
+    }
     if (icsOption->count() > 0) {
       const CalendarLog log{context.folder, context.log, std::string(context.entry.name())};
       context.writeOutput(ics == "-" ? "" : ics, forecastCalendar(forecast, log, systemSeconds()));

@@ -41,8 +41,12 @@ struct Report {
     }
     context.makeOutputFolder(output);
     const std::filesystem::path folder = context.path(output);
+    const std::vector<LogSlot> logs = logsIn(context.directory);
+    std::vector<std::string> names{(folder / "index.html").string()};
+    for (const LogSlot& log : logs) names.push_back((folder / reportFileName(log.slot)).string());
+    context.checkMadeUpOutputs(names);
     std::vector<IndexEntry> index;
-    for (const LogSlot& log : logsIn(context.directory)) {
+    for (const LogSlot& log : logs) {
       RecordFile file;
       file.openForReading(log.entry.number());
       Page made = page(context, log.slot, log.entry, file, *intervals);

@@ -9,7 +9,7 @@
 #include <cerrno>
 #include <cwchar>
 
-#include "console/Cp437.h"
+#include "core/Cp437.h"
 
 namespace tanvel {
 

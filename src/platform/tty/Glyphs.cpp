@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "console/Cp437.h"
+#include "core/Cp437.h"
 #include "platform/tty/Charset.h"
 
 namespace tanvel {

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "console/Cp437.h"
+#include "core/Cp437.h"
 #include "console/Terminal.h"
 #include "platform/tty/Charset.h"
 

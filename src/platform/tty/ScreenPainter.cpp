@@ -6,7 +6,7 @@
 #include <string_view>
 #include <utility>
 
-#include "console/Cp437.h"
+#include "core/Cp437.h"
 #include "platform/tty/Terminfo.h"
 
 namespace tanvel {

@@ -16,13 +16,18 @@ struct Date {
   friend bool operator==(const Date&, const Date&) = default;
 };
 
+// A stored date's two-digit year in full, by the window every stored date is read
+// with: 20yy unless that is later than the current year, then 19yy.
+inline int fullYear(int twoDigitYear, int currentYear) {
+  return 2000 + twoDigitYear > currentYear ? 1900 + twoDigitYear : 2000 + twoDigitYear;
+}
+
 // The date as the last-entry stamp holds it: mm-dd-yyyy, with leading zeros.
 std::string stampText(const Date& date);
 
 // A stored date that reads as month-day-year with "-" or "/" (one or two digits each, a
-// two- or four-digit year; trailing blanks allowed). A two-digit year is 20YY unless
-// that is later than the current year, then 19YY. None for anything else, or a day the
-// month does not have.
+// two- or four-digit year, a two-digit one by fullYear; trailing blanks allowed). None
+// for anything else, or a day the month does not have.
 std::optional<Date> monthDayYear(std::string_view text, int currentYear);
 
 // YYYY-MM-DD.

@@ -1,5 +1,5 @@
 // The message of each failure code, as the error screen and the fatal report show it.
-#include "console/Failure.h"
+#include "core/Failure.h"
 
 namespace tanvel {
 

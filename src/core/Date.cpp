@@ -1,8 +1,10 @@
 // The calendar: readings of the stored and ISO forms, and days counted as civil days
 // (Howard Hinnant's algorithm), so no time zone or time of day can shift a date.
-#include "console/Date.h"
+#include "core/Date.h"
 
 #include <cstdio>
+
+#include "core/Text.h"
 
 namespace tanvel {
 namespace {
@@ -45,7 +47,7 @@ bool validDate(const Date& d) {
 }
 
 std::optional<Date> monthDayYear(std::string_view text, int currentYear) {
-  while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
+  text = withoutTrailingBlanks(text);
   std::size_t pos = 0, length = 0;
   const int month = digitsAt(text, pos, 2, length);
   if (length == 0 || (pos += length) >= text.size()) return std::nullopt;
@@ -55,7 +57,7 @@ std::optional<Date> monthDayYear(std::string_view text, int currentYear) {
   if (length == 0 || (pos += length) >= text.size() || text[pos++] != separator) return std::nullopt;
   int year = digitsAt(text, pos, 4, length);
   if ((length != 2 && length != 4) || pos + length != text.size()) return std::nullopt;
-  if (length == 2) year = 2000 + year > currentYear ? 1900 + year : 2000 + year;
+  if (length == 2) year = fullYear(year, currentYear);
   return checked({year, month, day});
 }
 

@@ -1,6 +1,6 @@
 // Code page 437 and Unicode in one table, for the terminal, the printer and the command
 // line.
-#include "console/Cp437.h"
+#include "core/Cp437.h"
 
 #include <algorithm>
 #include <array>

@@ -1,0 +1,69 @@
+// tanvel log list: each log of the directory, the fifteen listed and any past them,
+// with its last entry, how many records it holds and the units its figures are in.
+#include <CLI/CLI.hpp>
+
+#include "cli/CommandTable.h"
+#include "cli/Json.h"
+#include "core/Text.h"
+#include "cli/TextTable.h"
+#include "models/LogListing.h"
+
+namespace tanvel::commands {
+namespace {
+
+struct Units {
+  std::string distance, volume, currency;
+};
+
+// What a log's figures are measured in: every log as the screens label it.
+Units logUnits(int) { return {"miles", "gal", "$"}; }
+
+struct LogList {
+  bool json = false;
+
+  void addOptions(CLI::App& command) { command.add_flag("--json", json, "JSON in place of text"); }
+
+  int run(Context& context) {
+    const std::vector<LogSlot> logs = logsIn(context.directory);
+    if (json) {
+      Json document = jsonDocument("logs", 1);
+      Json& list = document["logs"] = Json::array();
+      for (const LogSlot& log : logs) {
+        Json item = logJson(log.slot, log.entry, context.today.year);
+        item["records"] = recordCount(log.entry);
+        const Units units = logUnits(log.slot);
+        item["units"] = Json{{"distance", units.distance}, {"volume", units.volume}, {"currency", units.currency}};
+        list.push_back(std::move(item));
+      }
+      context.out << document.dump(2) << "\n";
+      return 0;
+    }
+    if (logs.empty()) {
+      context.out << "No logs in " << context.folder << "; tanvel log add NAME adds one\n";
+      return 0;
+    }
+    using Align = TextTable::Align;
+    TextTable table({Align::right, Align::left, Align::left, Align::right, Align::left});
+    table.add({"LOG", "NAME", "LAST ENTRY", "RECORDS", "UNITS"});
+    for (const LogSlot& log : logs) {
+      const Units units = logUnits(log.slot);
+      table.add({std::to_string(log.slot), fieldText(log.entry.name()), fieldText(log.entry.lastEntry()),
+                 std::to_string(recordCount(log.entry)), units.distance + ", " + units.volume + ", " + units.currency});
+    }
+    context.out << table.text();
+    return 0;
+  }
+
+  // The records up to the log's end, as the reports count them.
+  static std::size_t recordCount(const DirectoryEntry& entry) {
+    RecordFile records;
+    if (!records.openForReading(entry.number())) return 0;
+    return logRecords(records).size();
+  }
+};
+
+}  // namespace
+
+const CommandCode logList = commandCode<LogList>;
+
+}  // namespace tanvel::commands
