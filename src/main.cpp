@@ -11,11 +11,11 @@
 
 #include "app/App.h"
 #include "cli/CommandLine.h"
-#include "cli/Export.h"
 #include "cli/Folder.h"
 #include "cli/Messages.h"
 #include "data/DataFolderLock.h"
 #include "data/SyncConflicts.h"
+#include "formats/Export.h"
 #include "platform/Clock.h"
 #include "platform/Files.h"
 #include "platform/FolderLock.h"

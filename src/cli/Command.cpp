@@ -2,8 +2,10 @@
 
 #include <filesystem>
 
+#include "data/IntervalsFile.h"
 #include "data/PresetsFile.h"
 #include "data/SyncConflicts.h"
+#include "data/UnitsFile.h"
 
 namespace tanvel {
 namespace {
@@ -105,11 +107,36 @@ void Context::setUp(Setup setup, std::string_view again) {
   if (logs) entry = logSlot(directory, log, folder);
   if (setup & needsPresets) presets = folderPresets();
   if (logs) records.openForReading(entry.number());
+  if (logs) {
+    const UnitsReading reading = readUnits();
+    if (!reading.error.empty()) throw Refusal{reading.error};
+    units = unitsFor(reading, log);
+  }
   // Once the set-up has gone through, so that a refused command says one line.
   if (!(setup & listsConflictCopies)) {
     const std::string notice = conflictCopiesNotice();
     if (!notice.empty()) sayProblem(err, notice);
   }
+}
+
+std::optional<std::vector<IntervalsLine>> folderIntervals(const Context& context) {
+  IntervalsReading reading = readIntervals();
+  if (!reading.error.empty()) {
+    context.err << reading.error << "\n";
+    return std::nullopt;
+  }
+  return std::move(reading.services);
+}
+
+Forecast contextForecast(const Context& context, const std::vector<NumberedRecord>& records,
+                         const std::vector<IntervalsLine>& intervals, const Date& day,
+                         const std::optional<double>& mileage, int within) {
+  ForecastOptions options;
+  options.today = day;
+  options.mileage = mileage;
+  options.within = within;
+  options.currentYear = context.today.year;
+  return forecastLog(records, context.presets, intervals, options);
 }
 
 }  // namespace tanvel

@@ -16,6 +16,8 @@
 #include "data/PresetTable.h"
 #include "data/RecordFile.h"
 #include "data/DataFolderLock.h"
+#include "core/LogUnits.h"
+#include "models/Forecast.h"
 
 namespace CLI {
 class App;
@@ -82,6 +84,9 @@ class Context {
   DirectoryEntry entry{};    // log `log`'s slot (needsLog)
   RecordFile records;        // log `log`'s records, open for reading (needsLog)
   PresetTable presets;       // (needsPresets)
+  // The units log `log` is kept in, from units.txt (needsLog); a units.txt that does
+  // not read refuses the command with its line.
+  LogUnits units;
 
   // "log 3", as messages name the chosen log.
   std::string logName() const { return "log " + std::to_string(log); }
@@ -182,5 +187,15 @@ class BoundAs final : public BoundCommand {
 template <typename Command>
 inline constexpr CommandCode commandCode{
     [](CLI::App& app) -> std::unique_ptr<BoundCommand> { return std::make_unique<BoundAs<Command>>(app); }};
+
+// intervals.txt of the data folder; when it does not read, its problem
+// ("intervals.txt:LINE: what is wrong") is said on context.err and there is none.
+std::optional<std::vector<IntervalsLine>> folderIntervals(const Context& context);
+
+// The forecast of the context's log, two-digit years read against the system's year
+// (context.today's), whatever day the forecast is for.
+Forecast contextForecast(const Context& context, const std::vector<NumberedRecord>& records,
+                         const std::vector<IntervalsLine>& intervals, const Date& day,
+                         const std::optional<double>& mileage, int within);
 
 }  // namespace tanvel

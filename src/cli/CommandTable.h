@@ -10,10 +10,12 @@
 // listed before them. The set-up flags are those of cli/Command.h.
 #define TANVEL_COMMANDS(X)                                                                             \
   X(init, "init", "Make a data folder ready for the first start (the shipped presets)", noSetup)         \
-  X(group, "log", "The logs of the data folder: add one, list them, rename one", noSetup)               \
+  X(group, "log", "The logs of the data folder: add one, list them, rename one, set its units", noSetup) \
   X(logAdd, "log add", "A new log, in the slot the screens' Add new log takes", needsDirectory | takesLock) \
   X(logList, "log list", "Each log: its number, name, last entry, records and units", needsDirectory)   \
   X(logRename, "log rename", "A log's name replaced; its records and last entry stay", needsDirectory | takesLock) \
+  X(logSet, "log set", "The units a log is kept in: distance, volume, currency (units.txt)",            \
+    needsDirectory | takesLock)                                                                         \
   X(add, "add", "One record added to a log as the screens add it", needsLog | takesLock)               \
   X(group, "export", "Write logs as CSV or JSON (reads only)", noSetup)                                \
   X(exportCsv, "export csv", "One log, or each log, as CSV (RFC 4180, UTF-8)", optionalLog)             \

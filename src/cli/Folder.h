@@ -27,19 +27,6 @@ class DataFolder {
   std::string path_;
 };
 
-// A slot of the directory that holds a log, as the log selection tells one.
-struct LogSlot {
-  int slot;
-  DirectoryEntry entry;
-};
-
-// Every slot of the directory that holds a log, in slot order: the fifteen listed ones
-// and any beyond them.
-std::vector<LogSlot> logsIn(const DirectoryFile& directory);
-
-// Slot n when it holds a log; a Refusal otherwise.
-DirectoryEntry logSlot(const DirectoryFile& directory, int n, const std::string& folder);
-
 // Writes a command's output to the file named by an absolute path, replacing it only
 // once the new contents are whole and on the disk (writeFileAt); a pipe or a device
 // such as /dev/stdout is written as it stands. A file that is one of the data folder's

@@ -18,6 +18,7 @@ std::optional<DataFileName> dataFileName(std::string_view name) {
   if (equalIgnoringAsciiCase(name, DirectoryFile::fileName)) return DataFileName{directory, DirectoryFile::fileName};
   if (equalIgnoringAsciiCase(name, presetsFileName)) return DataFileName{presets, presetsFileName};
   if (equalIgnoringAsciiCase(name, intervalsFileName)) return DataFileName{intervals, intervalsFileName};
+  if (equalIgnoringAsciiCase(name, unitsFileName)) return DataFileName{units, unitsFileName};
   if (name.size() < 8 || name.size() > 11 || !equalIgnoringAsciiCase(name.substr(0, 4), "TNVL") ||
       !equalIgnoringAsciiCase(name.substr(name.size() - 4), ".DAT")) {
     return std::nullopt;

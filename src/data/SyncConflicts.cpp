@@ -121,7 +121,8 @@ std::vector<int> differingUnits(DataFileKind kind, std::string_view inUse, std::
     case DataFileKind::records: return differingBlocks(inUse, copy, LogRecord::size);
     case DataFileKind::directory: return differingBlocks(inUse, copy, DirectoryEntry::size);
     case DataFileKind::presets:
-    case DataFileKind::intervals: return inUse == copy ? std::vector<int>{} : std::vector<int>{1};
+    case DataFileKind::intervals:
+    case DataFileKind::units: return inUse == copy ? std::vector<int>{} : std::vector<int>{1};
   }
   return {};
 }

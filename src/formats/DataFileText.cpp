@@ -179,7 +179,8 @@ std::string dataFileText(std::string_view path, std::string_view bytes, const Nu
     case DataFileKind::records: return recordsText(bytes, number);
     case DataFileKind::directory: return directoryText(bytes);
     case DataFileKind::presets: return presetsText(bytes);
-    case DataFileKind::intervals: return std::string(bytes);
+    case DataFileKind::intervals:
+    case DataFileKind::units: return std::string(bytes);
   }
   return {};
 }

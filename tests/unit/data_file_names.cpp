@@ -27,6 +27,7 @@ TEST(DataFileNames, TheNamesTanvelKeepsInAnyCase) {
       {"TANSTRG.DAT", DataFileKind::presets, "tanstrg.dat"},
       {"intervals.txt", DataFileKind::intervals, "intervals.txt"},
       {"Intervals.TXT", DataFileKind::intervals, "intervals.txt"},
+      {"UNITS.txt", DataFileKind::units, "units.txt"},
       {"TNVL1000.DAT", std::nullopt},  // no three-character field names it
       {"TNVL1a.DAT", std::nullopt},
       {"TNVL1.DAT.bak", std::nullopt},

@@ -41,7 +41,8 @@ std::string numbersText(const std::vector<int>& numbers) {
 std::string differenceText(const ConflictComparison& comparison) {
   const ConflictCopy& copy = comparison.copy;
   const std::vector<int>& units = comparison.differing;
-  const bool whole = copy.kind == DataFileKind::presets || copy.kind == DataFileKind::intervals;
+  const bool whole = copy.kind == DataFileKind::presets || copy.kind == DataFileKind::intervals ||
+                     copy.kind == DataFileKind::units;
   if (comparison.originalMissing) {
     if (units.empty()) return copy.original + " is not there, and the copy holds nothing";
     return copy.original + " is not there: what the copy holds is nowhere else";

@@ -2,8 +2,8 @@
 #include <CLI/CLI.hpp>
 
 #include "cli/CommandTable.h"
-#include "cli/Numbers.h"
-#include "cli/Reports.h"
+#include "import/Numbers.h"
+#include "formats/Reports.h"
 
 namespace tanvel::commands {
 namespace {

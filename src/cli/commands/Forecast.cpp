@@ -4,9 +4,9 @@
 
 #include "cli/CommandTable.h"
 #include "cli/Options.h"
-#include "cli/ForecastOutput.h"
-#include "cli/Numbers.h"
 #include "formats/DateContradictions.h"
+#include "formats/ForecastOutput.h"
+#include "import/Numbers.h"
 #include "formats/ICalendar.h"
 #include "models/LogListing.h"
 #include "platform/Clock.h"

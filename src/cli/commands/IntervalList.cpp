@@ -2,7 +2,7 @@
 #include <CLI/CLI.hpp>
 
 #include "cli/CommandTable.h"
-#include "cli/TextTable.h"
+#include "formats/TextTable.h"
 #include "data/IntervalsFile.h"
 #include "platform/Files.h"
 

@@ -3,9 +3,10 @@
 #include <CLI/CLI.hpp>
 
 #include "cli/CommandTable.h"
-#include "cli/Json.h"
+#include "formats/Json.h"
 #include "core/Text.h"
-#include "cli/TextTable.h"
+#include "data/UnitsFile.h"
+#include "formats/TextTable.h"
 #include "models/LogListing.h"
 
 namespace tanvel::commands {
@@ -15,8 +16,11 @@ struct Units {
   std::string distance, volume, currency;
 };
 
-// What a log's figures are measured in: every log as the screens label it.
-Units logUnits(int) { return {"miles", "gal", "$"}; }
+// What a log's figures are measured in, as units.txt says; the currency by its symbol.
+Units logUnits(const UnitsReading& file, int slot) {
+  const LogUnits units = unitsFor(file, slot);
+  return {distanceName(units.distance), volumeName(units.volume), currencySymbol(units.currency)};
+}
 
 struct LogList {
   bool json = false;
@@ -25,13 +29,15 @@ struct LogList {
 
   int run(Context& context) {
     const std::vector<LogSlot> logs = logsIn(context.directory);
+    const UnitsReading unitsFile = readUnits();
+    if (!unitsFile.error.empty()) throw Refusal{unitsFile.error};
     if (json) {
       Json document = jsonDocument("logs", 1);
       Json& list = document["logs"] = Json::array();
       for (const LogSlot& log : logs) {
         Json item = logJson(log.slot, log.entry, context.today.year);
         item["records"] = recordCount(log.entry);
-        const Units units = logUnits(log.slot);
+        const Units units = logUnits(unitsFile, log.slot);
         item["units"] = Json{{"distance", units.distance}, {"volume", units.volume}, {"currency", units.currency}};
         list.push_back(std::move(item));
       }
@@ -46,7 +52,7 @@ struct LogList {
     TextTable table({Align::right, Align::left, Align::left, Align::right, Align::left});
     table.add({"LOG", "NAME", "LAST ENTRY", "RECORDS", "UNITS"});
     for (const LogSlot& log : logs) {
-      const Units units = logUnits(log.slot);
+      const Units units = logUnits(unitsFile, log.slot);
       table.add({std::to_string(log.slot), fieldText(log.entry.name()), fieldText(log.entry.lastEntry()),
                  std::to_string(recordCount(log.entry)), units.distance + ", " + units.volume + ", " + units.currency});
     }

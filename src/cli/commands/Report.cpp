@@ -5,7 +5,7 @@
 #include <CLI/CLI.hpp>
 
 #include "cli/CommandTable.h"
-#include "cli/ForecastOutput.h"
+#include "formats/ForecastOutput.h"
 #include "formats/HtmlReport.h"
 #include "models/LogListing.h"
 #include "models/YearFigures.h"

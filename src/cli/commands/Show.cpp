@@ -3,7 +3,7 @@
 #include <CLI/CLI.hpp>
 
 #include "cli/CommandTable.h"
-#include "cli/Numbers.h"
+#include "import/Numbers.h"
 #include "formats/Backup.h"
 #include "formats/DataFileText.h"
 

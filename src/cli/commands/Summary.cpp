@@ -3,7 +3,7 @@
 
 #include "cli/CommandTable.h"
 #include "cli/Options.h"
-#include "cli/Reports.h"
+#include "formats/Reports.h"
 
 namespace tanvel::commands {
 namespace {

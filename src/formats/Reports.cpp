@@ -1,12 +1,12 @@
-#include "cli/Reports.h"
+#include "formats/Reports.h"
 
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 
-#include "cli/Json.h"
+#include "formats/Json.h"
 #include "core/Text.h"
-#include "cli/TextTable.h"
+#include "formats/TextTable.h"
 #include "core/Cp437.h"
 #include "core/Numbers.h"
 #include "models/ServicesDue.h"
@@ -20,11 +20,7 @@ namespace {
 std::string amount(float value) { return decimalPlaces(value, 2); }
 
 // The amount the screens show, as a JSON number.
-Json amountJson(float value) {
-  const double shown = std::stod(amount(value));
-  if (shown == std::trunc(shown) && std::fabs(shown) < 1e15) return static_cast<std::int64_t>(shown);
-  return shown;
-}
+Json amountJson(float value) { return jsonNumber(std::stod(amount(value))); }
 
 }  // namespace
 

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "cli/Folder.h"
+#include "data/DirectoryFile.h"
 #include "data/PresetTable.h"
 #include "models/LogListing.h"
 

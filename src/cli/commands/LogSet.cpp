@@ -1,0 +1,68 @@
+// tanvel log set: the units a log is kept in, in units.txt; the data files stay as they
+// are, every other line of units.txt too.
+#include <CLI/CLI.hpp>
+
+#include "cli/CommandTable.h"
+#include "cli/Options.h"
+#include "data/UnitsFile.h"
+
+namespace tanvel::commands {
+namespace {
+
+struct LogSet {
+  static constexpr const char* again = "set the units";
+
+  int log = 0;
+  std::string distance, volume;
+  std::optional<std::string> currency;
+  UnitsGiven given;
+
+  void addOptions(CLI::App& command) {
+    decimal(command.add_option("N", log, "The log's number"))->required();
+    command.add_option("--distance", distance, "What its mileage counts: miles, km or hours")->type_name("UNIT");
+    command.add_option("--volume", volume, "What its fuel is measured in: gal (US), imp-gal or L")->type_name("UNIT");
+    command.add_option("--currency", currency, "Its amounts' currency: a symbol (\u20AC, \u00A3, $) or an ISO 4217 code")
+        ->type_name("TEXT");
+  }
+
+  void check(Context& context) {
+    if (log < 1 || log > mostUnitsLog) {
+      context.usage("log " + std::to_string(log) + ": a log is 1 to " + std::to_string(mostUnitsLog));
+    }
+    if (!distance.empty()) {
+      given.distance = distanceNamed(distance);
+      if (!given.distance) context.usage("--distance " + distance + ": the distance is miles, km or hours");
+    }
+    if (!volume.empty()) {
+      given.volume = volumeNamed(volume);
+      if (!given.volume) context.usage("--volume " + volume + ": the volume is gal, imp-gal or L");
+    }
+    if (currency) {
+      const std::string problem = currencyProblem(*currency);
+      if (!problem.empty()) context.usage("--currency " + *currency + ": " + problem);
+      given.currency = currency;
+    }
+    if (!given.distance && !given.volume && !given.currency) {
+      context.usage("give --distance, --volume, --currency, or more than one");
+    }
+  }
+
+  int run(Context& context) {
+    logSlot(context.directory, log, context.folder);  // refuses a slot without a log
+    const UnitsText file = readUnitsText();
+    if (!file.error.empty()) throw Refusal{file.error};
+    const UnitsEdit edit = setUnits(file.text, log, given);
+    if (!edit.error.empty()) throw Refusal{edit.error};
+    writeUnits(edit.text);
+    for (const UnitsLine& line : parseUnits(edit.text).logs) {
+      if (line.log == log) context.out << unitsFileName << ":" << line.line << ": " << unitsLine(log, line.given) << "\n";
+    }
+    return 0;
+  }
+};
+
+}  // namespace
+
+const CommandCode logSet = commandCode<LogSet>;
+
+}  // namespace tanvel::commands

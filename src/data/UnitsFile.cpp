@@ -1,0 +1,221 @@
+#include "data/UnitsFile.h"
+
+#include "core/Text.h"
+#include "data/DataFileNames.h"
+#include "platform/Files.h"
+
+namespace tanvel {
+namespace {
+
+constexpr std::string_view blanks = " \t";
+
+std::string_view trimmed(std::string_view text) {
+  const auto first = text.find_first_not_of(blanks);
+  if (first == std::string_view::npos) return {};
+  return text.substr(first, text.find_last_not_of(blanks) - first + 1);
+}
+
+constexpr std::string_view lineForm = "a line is log N: distance km, volume L, currency EUR";
+
+constexpr std::string_view header =
+    "# The units each log is kept in, one line a log. A log without a line, or a part\n"
+    "# left out, is in miles, US gallons and $.\n"
+    "#   log N: distance miles|km|hours, volume gal|imp-gal|L, currency SYMBOL or CODE\n";
+
+// One part, "word value". Empty when it reads.
+std::string readPart(std::string_view part, UnitsGiven& given) {
+  const auto blank = part.find_first_of(blanks);
+  const std::string_view word = part.substr(0, blank);
+  const std::string_view value = blank == std::string_view::npos ? std::string_view() : trimmed(part.substr(blank));
+  const std::string shown = "\"" + std::string(part) + "\"";
+  if (equalIgnoringAsciiCase(word, "distance")) {
+    if (given.distance) return "two distances";
+    given.distance = distanceNamed(value);
+    return given.distance ? std::string() : shown + ": the distance is miles, km or hours";
+  }
+  if (equalIgnoringAsciiCase(word, "volume")) {
+    if (given.volume) return "two volumes";
+    given.volume = volumeNamed(value);
+    return given.volume ? std::string() : shown + ": the volume is gal, imp-gal or L";
+  }
+  if (equalIgnoringAsciiCase(word, "currency")) {
+    if (given.currency) return "two currencies";
+    const std::string problem = currencyProblem(value);
+    if (!problem.empty()) return shown + ": " + problem;
+    given.currency = std::string(value);
+    return {};
+  }
+  return shown + ": a part is distance, volume or currency and its value";
+}
+
+// One line, already without its line end. Returns the problem, or empty; `isLog` says
+// whether the line named a log.
+std::string readLine(std::string_view text, UnitsLine& out, bool& isLog) {
+  isLog = false;
+  text = trimmed(text);
+  if (text.empty() || text.front() == '#') return {};
+  isLog = true;
+  if (text.size() < 3 || !equalIgnoringAsciiCase(text.substr(0, 3), "log")) return std::string(lineForm);
+  std::string_view rest = trimmed(text.substr(3));
+  std::size_t digits = 0;
+  while (digits < rest.size() && rest[digits] >= '0' && rest[digits] <= '9') ++digits;
+  if (digits == 0) return std::string(lineForm);
+  int log = 0;
+  for (std::size_t i = 0; i < digits && log <= mostUnitsLog; ++i) log = log * 10 + (rest[i] - '0');
+  if (log < 1 || log > mostUnitsLog) {
+    return "log " + std::string(rest.substr(0, digits)) + ": a log is 1 to " + std::to_string(mostUnitsLog);
+  }
+  out.log = log;
+  rest = trimmed(rest.substr(digits));
+  if (rest.empty() || rest.front() != ':') return std::string(lineForm);
+  rest.remove_prefix(1);
+  const auto hash = rest.find('#');
+  if (hash != std::string_view::npos) {
+    out.comment = std::string(trimmed(rest.substr(hash)));
+    rest = rest.substr(0, hash);
+  }
+  rest = trimmed(rest);
+  if (rest.empty()) return {};
+  for (;;) {
+    const auto comma = rest.find(',');
+    const std::string_view part = trimmed(rest.substr(0, comma));
+    if (part.empty()) return "an empty part: parts are separated by single commas";
+    const std::string problem = readPart(part, out.given);
+    if (!problem.empty()) return problem;
+    if (comma == std::string_view::npos) return {};
+    rest = rest.substr(comma + 1);
+  }
+}
+
+struct LineSpan {
+  std::size_t begin, end, next;  // the line's text is [begin, end); the next line begins at next
+};
+
+std::vector<LineSpan> linesOf(std::string_view text) {
+  std::vector<LineSpan> lines;
+  std::size_t begin = 0;
+  if (text.substr(0, 3) == "\xEF\xBB\xBF") begin = 3;
+  while (begin < text.size()) {
+    const auto lf = text.find('\n', begin);
+    std::size_t end = lf == std::string_view::npos ? text.size() : lf;
+    const std::size_t next = lf == std::string_view::npos ? text.size() : lf + 1;
+    if (end > begin && text[end - 1] == '\r') --end;
+    lines.push_back({begin, end, next});
+    begin = next;
+  }
+  return lines;
+}
+
+}  // namespace
+
+UnitsReading parseUnits(std::string_view text) {
+  UnitsReading reading;
+  int number = 0;
+  for (const LineSpan& span : linesOf(text)) {
+    ++number;
+    UnitsLine line;
+    line.line = number;
+    bool isLog = false;
+    std::string problem = readLine(text.substr(span.begin, span.end - span.begin), line, isLog);
+    if (problem.empty() && isLog) {
+      for (const UnitsLine& earlier : reading.logs) {
+        if (earlier.log == line.log) {
+          problem = "log " + std::to_string(line.log) + " is on line " + std::to_string(earlier.line) + " already";
+          break;
+        }
+      }
+    }
+    if (!problem.empty()) return {{}, std::string(unitsFileName) + ":" + std::to_string(number) + ": " + problem};
+    if (isLog) reading.logs.push_back(std::move(line));
+  }
+  return reading;
+}
+
+LogUnits unitsFor(const UnitsReading& reading, int log) {
+  LogUnits units;
+  for (const UnitsLine& line : reading.logs) {
+    if (line.log != log) continue;
+    if (line.given.distance) units.distance = *line.given.distance;
+    if (line.given.volume) units.volume = *line.given.volume;
+    if (line.given.currency) units.currency = *line.given.currency;
+  }
+  return units;
+}
+
+std::string unitsLine(int log, const UnitsGiven& given) {
+  std::string line = "log " + std::to_string(log) + ":";
+  const char* separator = " ";
+  if (given.distance) {
+    line += separator + std::string("distance ") + distanceName(*given.distance);
+    separator = ", ";
+  }
+  if (given.volume) {
+    line += separator + std::string("volume ") + volumeName(*given.volume);
+    separator = ", ";
+  }
+  if (given.currency) line += separator + std::string("currency ") + *given.currency;
+  return line;
+}
+
+UnitsEdit setUnits(std::string_view text, int log, const UnitsGiven& given) {
+  const UnitsReading reading = parseUnits(text);
+  if (!reading.error.empty()) return {{}, reading.error};
+  if (log < 1 || log > mostUnitsLog) {
+    return {{}, "a log is 1 to " + std::to_string(mostUnitsLog)};
+  }
+  if (given.currency) {
+    const std::string problem = currencyProblem(*given.currency);
+    if (!problem.empty()) return {{}, problem};
+  }
+  const std::vector<LineSpan> lines = linesOf(text);
+  UnitsEdit edit;
+  for (const UnitsLine& line : reading.logs) {
+    if (line.log != log) continue;
+    UnitsGiven merged = line.given;
+    if (given.distance) merged.distance = given.distance;
+    if (given.volume) merged.volume = given.volume;
+    if (given.currency) merged.currency = given.currency;
+    std::string written = unitsLine(log, merged);
+    if (!line.comment.empty()) written += "  " + line.comment;
+    const LineSpan& span = lines[static_cast<std::size_t>(line.line - 1)];
+    edit.text.assign(text.substr(0, span.begin));
+    edit.text += written;
+    edit.text.append(text.substr(span.end));
+    return edit;
+  }
+  const std::string_view lineEnd =
+      !lines.empty() && lines.front().next > lines.front().end + 1 ? std::string_view("\r\n") : std::string_view("\n");
+  edit.text.assign(text);
+  if (lines.empty()) {
+    edit.text.clear();
+    edit.text += header;
+  }
+  if (!edit.text.empty() && edit.text.back() != '\n') edit.text += lineEnd;
+  edit.text += unitsLine(log, given);
+  edit.text += lineEnd;
+  return edit;
+}
+
+UnitsText readUnitsText() {
+  if (namesMatching(unitsFileName).empty()) return {};
+  FileReader file(unitsFileName, "readUnits");
+  UnitsText result;
+  for (std::string_view piece = file.next(); !piece.empty(); piece = file.next()) {
+    if (result.text.size() + piece.size() > longestUnitsFile) {
+      return {{}, std::string(unitsFileName) + ": larger than " + std::to_string(longestUnitsFile >> 20) +
+                      " MiB, which no file of units is"};
+    }
+    result.text += piece;
+  }
+  return result;
+}
+
+UnitsReading readUnits() {
+  const UnitsText file = readUnitsText();
+  if (!file.error.empty()) return {{}, file.error};
+  return parseUnits(file.text);
+}
+
+void writeUnits(std::string_view text) { replaceFile(unitsFileName, text, "writeUnits"); }
+
+}  // namespace tanvel
