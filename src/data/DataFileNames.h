@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -17,6 +18,10 @@ enum class DataFileKind { directory, records, presets, intervals, units };
 inline constexpr const char* intervalsFileName = "intervals.txt";
 // The optional text file of the units each log is kept in (data/UnitsFile.h).
 inline constexpr const char* unitsFileName = "units.txt";
+
+// More than any data file can hold (a record file of 32767 records is 4 MiB less 128
+// bytes): what a reader of a file that may be one takes at most.
+inline constexpr std::uint64_t largestDataFile = 8u << 20;
 
 struct DataFileName {
   DataFileKind kind;

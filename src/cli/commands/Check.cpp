@@ -1,6 +1,8 @@
 // tanvel check: the sync tools' conflict copies of the data files, each with what it
 // holds that the file in use does not; status 1 while there are any, for scripts. Then
 // each record of every log whose date contradicts the mileage order, a date to check.
+#include <algorithm>
+
 #include <CLI/CLI.hpp>
 
 #include "cli/CommandTable.h"
@@ -10,6 +12,7 @@
 #include "formats/DateContradictions.h"
 #include "models/LogListing.h"
 #include "platform/Files.h"
+#include "platform/FolderEntries.h"
 
 namespace tanvel::commands {
 namespace {
@@ -41,6 +44,7 @@ std::string numbersText(const std::vector<int>& numbers) {
 std::string differenceText(const ConflictComparison& comparison) {
   const ConflictCopy& copy = comparison.copy;
   const std::vector<int>& units = comparison.differing;
+  if (comparison.tooLarge) return "larger than any data file can be (more than 8 MiB), so not a copy of one";
   const bool whole = copy.kind == DataFileKind::presets || copy.kind == DataFileKind::intervals ||
                      copy.kind == DataFileKind::units;
   if (comparison.originalMissing) {
@@ -78,7 +82,10 @@ struct Check {
   }
 
   static int listConflictCopies(Context& context) {
-    const std::vector<ConflictCopy> copies = conflictCopiesInFolder();
+    // One listing for every copy: a folder of thousands is read once.
+    std::vector<std::string> names = folderNames("check");
+    std::sort(names.begin(), names.end());
+    const std::vector<ConflictCopy> copies = conflictCopiesAmong(names);
     if (copies.empty()) {
       context.out << "no conflict copies in " << context.folder << "\n";
       return 0;
@@ -86,7 +93,7 @@ struct Check {
     for (const ConflictCopy& copy : copies) {
       context.out << copy.name << ": " << copyText(copy) << "; ";
       try {
-        context.out << differenceText(compareWithInUse(copy)) << "\n";
+        context.out << differenceText(compareWithInUse(copy, names)) << "\n";
       } catch (const Failure& f) {
         context.out << "cannot be read: " << failureText(f) << "\n";
       }

@@ -19,7 +19,8 @@ struct Show {
         ->required();
   }
 
-  void check(Context& context) { bytes = context.readInput(file, largestBackupFile, "any data file"); }
+  // A regular file only: git runs it, and a FIFO under the name would keep git waiting.
+  void check(Context& context) { bytes = context.readInput(file, largestBackupFile, "any data file", true); }
 
   int run(Context& context) {
     context.out << dataFileText(file, bytes, decimalText);
