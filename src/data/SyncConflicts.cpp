@@ -137,7 +137,8 @@ std::vector<int> differingUnits(DataFileKind kind, std::string_view inUse, std::
     case DataFileKind::directory: return differingBlocks(inUse, copy, DirectoryEntry::size);
     case DataFileKind::presets:
     case DataFileKind::intervals:
-    case DataFileKind::units: return inUse == copy ? std::vector<int>{} : std::vector<int>{1};
+    case DataFileKind::units:
+    case DataFileKind::fuel: return inUse == copy ? std::vector<int>{} : std::vector<int>{1};
   }
   return {};
 }
