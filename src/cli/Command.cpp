@@ -33,13 +33,15 @@ std::string Context::path(const std::string& given) const {
   return (std::filesystem::path(*start_) / given).string();
 }
 
-std::string Context::readInput(const std::string& given, std::uint64_t largest, std::string_view what) const {
+std::string Context::readInput(const std::string& given, std::uint64_t largest, std::string_view what,
+                               bool regularOnly) const {
   const bool standardInput = given == "-";
   // Before the folder is entered the name is read as given, and named so.
   const std::string file = standardInput ? "standard input" : dataFolder_ ? path(given) : given;
   const std::string shown = standardInput ? file : given;
   try {
-    FileReader reader(file, "input", standardInput ? FileAt::standardInput : FileAt::path);
+    FileReader reader(file, "input",
+                      standardInput ? FileAt::standardInput : regularOnly ? FileAt::regularPath : FileAt::path);
     std::string contents;
     for (std::string_view piece = reader.next(); !piece.empty(); piece = reader.next()) {
       if (contents.size() + piece.size() > largest) {
