@@ -16,7 +16,7 @@
 
 #include "cli/CliRun.h"
 #include "formats/Backup.h"
-#include "support/Harness.h"
+#include "support/DataFiles.h"
 #include "support/SysOverride.h"
 
 namespace tanvel::test {
