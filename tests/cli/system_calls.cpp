@@ -118,6 +118,8 @@ std::map<SysCall, Case> cases() {
        true},
       // Not a terminal, so the chart is drawn without colour.
       {SysCall::isatty, ENOTTY, {"chart", "--log", "1"}, 0, ""},
+      // An environment without NO_COLOR: the chart as it is.
+      {SysCall::getenv, ENOENT, {"chart", "--log", "1"}, 0, ""},
       {SysCall::iconv_open, EMFILE, importUtf8, 1, "in iconv_open: UTF-8: " + errorText(EMFILE)},
       {SysCall::iconv, EIO, importUtf8, 1, "in iconv: UTF-8: " + io},
   };
