@@ -40,13 +40,15 @@ std::string Context::path(const std::string& given) const {
   return (std::filesystem::path(*start_) / given).string();
 }
 
-std::string Context::readInput(const std::string& given, std::uint64_t largest, std::string_view what) const {
+std::string Context::readInput(const std::string& given, std::uint64_t largest, std::string_view what,
+                               bool regularOnly) const {
   const bool standardInput = given == "-";
   // Before the folder is entered the name is read as given, and named so.
   const std::string file = standardInput ? "standard input" : dataFolder_ ? path(given) : given;
   const std::string shown = standardInput ? file : given;
   try {
-    FileReader reader(file, "input", standardInput ? FileAt::standardInput : FileAt::path);
+    FileReader reader(file, "input",
+                      standardInput ? FileAt::standardInput : regularOnly ? FileAt::regularPath : FileAt::path);
     std::optional<std::string> contents = readAtMost(reader, largest);
     if (!contents && what.empty()) {
       throw Refusal{"cannot read " + shown + ": it holds more than " + std::to_string(largest >> 20) +
@@ -132,7 +134,7 @@ std::optional<std::vector<IntervalsLine>> folderIntervals(const Context& context
   return std::move(reading.services);
 }
 
-Forecast contextForecast(const Context& context, const std::vector<NumberedRecord>& records,
+Forecast contextForecast(const Context& context, int log, const std::vector<NumberedRecord>& records,
                          const std::vector<IntervalsLine>& intervals, const Date& day,
                          const std::optional<double>& mileage, int within) {
   ForecastOptions options;
@@ -140,7 +142,7 @@ Forecast contextForecast(const Context& context, const std::vector<NumberedRecor
   options.mileage = mileage;
   options.within = within;
   options.currentYear = context.today.year;
-  return forecastLog(records, context.presets, intervals, options);
+  return forecastLog(records, context.presets, intervalsForLog(intervals, log), options);
 }
 
 }  // namespace tanvel

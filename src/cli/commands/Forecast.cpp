@@ -56,7 +56,7 @@ struct ForecastCommand {
     const auto intervals = folderIntervals(context);
     if (!intervals) return 1;
     const std::vector<NumberedRecord> records = logRecords(context.records);
-    const Forecast forecast = contextForecast(context, records, *intervals, day.value_or(context.today), mileage, within);
+    const Forecast forecast = contextForecast(context, context.log, records, *intervals, day.value_or(context.today), mileage, within);
     // Said apart as well, so that a --json or --ics reader learns of a date to check; not
     // with --only-due, whose silence means nothing to do.
     if (!onlyDue) {

@@ -74,7 +74,7 @@ struct Report {
     heading.logNumber = number;
     heading.date = context.today;
     heading.paper = paperOf();
-    heading.forecast = forecastRows(contextForecast(context, records, intervals, context.today, std::nullopt, 30));
+    heading.forecast = forecastRows(contextForecast(context, number, records, intervals, context.today, std::nullopt, 30));
     Page made{{}, logFigures(file, context.today.year)};
     made.html = htmlReport(heading, made.figures, records);
     return made;
