@@ -398,7 +398,7 @@ TEST(IntervalCommands, RefusesWhatCannotBeWritten) {
     std::vector<std::string> args;
     std::string err;
   } cases[] = {
-      {{"Oil change"}, "tanvel: give --miles M, a time (--months N, ...), or both" + see},
+      {{"Oil change"}, "tanvel: give --miles M (or --km, --hours), a time (--months N, ...), or both" + see},
       {{"Oil change", "--months", "6", "--weeks", "2"}, "tanvel: give one of --days, --weeks, --months and --years" + see},
       {{"Oil change", "--miles", "0"}, "tanvel: an interval by mileage is 1 to 9999999 miles" + see},
       {{"Oil change", "--months", "1201"}, "tanvel: an interval in months is 1 to 1200" + see},

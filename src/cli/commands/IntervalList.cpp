@@ -29,7 +29,7 @@ struct IntervalList {
     table.add({"SERVICE", "BY MILEAGE", "BY TIME"});
     for (const IntervalsLine& line : reading.services) {
       const ServiceIntervals& i = line.intervals;
-      table.add({line.service, i.miles ? std::to_string(*i.miles) + " miles" : "-",
+      table.add({line.service, i.miles ? std::to_string(*i.miles) + " " + distanceAfter(i.distanceUnit, *i.miles) : "-",
                  i.time ? intervalText(*i.time) : "-"});
     }
     context.out << table.text();
