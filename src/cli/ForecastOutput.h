@@ -18,16 +18,23 @@ class Context;
 // ("intervals.txt:LINE: what is wrong") is said on context.err and there is none.
 std::optional<std::vector<IntervalsLine>> folderIntervals(const Context& context);
 
-// The forecast of the context's log, two-digit years read against the system's year
-// (context.today's), whatever day the forecast is for.
+// Whether every interval by mileage of the lines can be had in the log's unit; when one
+// cannot (hours beside miles or km), its line is said on context.err.
+bool intervalsFitLog(const Context& context, const std::vector<IntervalsLine>& intervals, int log,
+                     DistanceUnit distance);
+
+// The forecast of a log of the context's folder, in its distance unit, two-digit years
+// read against the system's year (context.today's), whatever day the forecast is for.
 Forecast contextForecast(const Context& context, const std::vector<NumberedRecord>& records,
                          const std::vector<IntervalsLine>& intervals, const Date& day,
-                         const std::optional<double>& mileage, int within);
+                         const std::optional<double>& mileage, int within, DistanceUnit distance);
 
 // The row of a service: "Oil change", "2025-03-02, 148000 mi", "5000 mi, 6 months"
 // (a learned interval with a "~" before it), "153000", "2025-06-24", "mileage", "soon";
 // "-" for what it does not have, and the reason where there is no forecast day.
-ForecastRow forecastRow(const ServiceForecast& service);
+// Mileages in the log's unit ("mi", "km", "h"); an interval converted from the other
+// of miles and km has a "*" after it.
+ForecastRow forecastRow(const ServiceForecast& service, DistanceUnit unit = DistanceUnit::miles);
 std::vector<ForecastRow> forecastRows(const Forecast& forecast);
 
 // What goes under the table: "Not done in this log: Brake service, Tune-up" and a line
@@ -44,6 +51,7 @@ struct ForecastSubject {
   std::string vehicle;  // code page 437, blanks after it allowed
   int currentYear = 0;  // for the stored dates the JSON gives beside the days
   const PresetTable* presets = nullptr;  // the presets' texts as stored, for the JSON
+  LogUnits units;                        // the log's, for the JSON's head
 };
 
 // The heading (the day, today's mileage, the driving rate and the span it rests on),

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "core/Date.h"
+#include "core/LogUnits.h"
 #include "models/LogListing.h"
 #include "models/YearFigures.h"
 
@@ -27,6 +28,7 @@ struct ReportHeading {
   int logNumber = 0;
   Date date{};          // the day the report is made
   Paper paper = Paper::any;
+  LogUnits units;  // what the figures count, said beside them
   // The forecast table; none leaves its section out.
   std::optional<std::vector<ForecastRow>> forecast;
 };

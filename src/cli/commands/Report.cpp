@@ -6,6 +6,7 @@
 
 #include "cli/CommandTable.h"
 #include "cli/ForecastOutput.h"
+#include "data/UnitsFile.h"
 #include "formats/HtmlReport.h"
 #include "models/LogListing.h"
 #include "models/YearFigures.h"
@@ -36,20 +37,26 @@ struct Report {
     const auto intervals = folderIntervals(context);
     if (!intervals) return 1;
     if (!all) {
-      context.writeOutput(output, page(context, context.log, context.entry, context.records, *intervals).html);
+      if (!intervalsFitLog(context, *intervals, context.log, context.units.distance)) return 1;
+      context.writeOutput(output, page(context, context.log, context.entry, context.records, *intervals, context.units).html);
       return 0;
     }
+    const UnitsReading unitsFile = readUnits();
+    if (!unitsFile.error.empty()) throw Refusal{unitsFile.error};
     context.makeOutputFolder(output);
     const std::filesystem::path folder = context.path(output);
     const std::vector<LogSlot> logs = logsIn(context.directory);
     std::vector<std::string> names{(folder / "index.html").string()};
     for (const LogSlot& log : logs) names.push_back((folder / reportFileName(log.slot)).string());
     context.checkMadeUpOutputs(names);
+    for (const LogSlot& log : logs) {
+      if (!intervalsFitLog(context, *intervals, log.slot, unitsFor(unitsFile, log.slot).distance)) return 1;
+    }
     std::vector<IndexEntry> index;
     for (const LogSlot& log : logs) {
       RecordFile file;
       file.openForReading(log.entry.number());
-      Page made = page(context, log.slot, log.entry, file, *intervals);
+      Page made = page(context, log.slot, log.entry, file, *intervals, unitsFor(unitsFile, log.slot));
       const std::string name = reportFileName(log.slot);
       context.writeOutput((folder / name).string(), made.html);
       context.out << (folder / name).string() << ": " << made.figures.records << " records\n";
@@ -67,14 +74,16 @@ struct Report {
   };
 
   Page page(const Context& context, int number, const DirectoryEntry& entry, const RecordFile& file,
-            const std::vector<IntervalsLine>& intervals) const {
+            const std::vector<IntervalsLine>& intervals, const LogUnits& units) const {
     const std::vector<NumberedRecord> records = logRecords(file);
     ReportHeading heading;
     heading.vehicle = std::string(entry.name());
     heading.logNumber = number;
     heading.date = context.today;
     heading.paper = paperOf();
-    heading.forecast = forecastRows(contextForecast(context, records, intervals, context.today, std::nullopt, 30));
+    heading.units = units;
+    heading.forecast =
+        forecastRows(contextForecast(context, records, intervals, context.today, std::nullopt, 30, units.distance));
     Page made{{}, logFigures(file, context.today.year)};
     made.html = htmlReport(heading, made.figures, records);
     return made;
