@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include "data/IntervalsFile.h"
 #include "data/PresetsFile.h"
 #include "data/SyncConflicts.h"
 #include "data/UnitsFile.h"
@@ -32,13 +33,15 @@ std::string Context::path(const std::string& given) const {
   return (std::filesystem::path(*start_) / given).string();
 }
 
-std::string Context::readInput(const std::string& given, std::uint64_t largest, std::string_view what) const {
+std::string Context::readInput(const std::string& given, std::uint64_t largest, std::string_view what,
+                               bool regularOnly) const {
   const bool standardInput = given == "-";
   // Before the folder is entered the name is read as given, and named so.
   const std::string file = standardInput ? "standard input" : dataFolder_ ? path(given) : given;
   const std::string shown = standardInput ? file : given;
   try {
-    FileReader reader(file, "input", standardInput ? FileAt::standardInput : FileAt::path);
+    FileReader reader(file, "input",
+                      standardInput ? FileAt::standardInput : regularOnly ? FileAt::regularPath : FileAt::path);
     std::string contents;
     for (std::string_view piece = reader.next(); !piece.empty(); piece = reader.next()) {
       if (contents.size() + piece.size() > largest) {
@@ -116,6 +119,34 @@ void Context::setUp(Setup setup, std::string_view again) {
     const std::string notice = conflictCopiesNotice();
     if (!notice.empty()) sayProblem(err, notice);
   }
+}
+
+std::optional<std::vector<IntervalsLine>> folderIntervals(const Context& context) {
+  IntervalsReading reading = readIntervals();
+  if (!reading.error.empty()) {
+    context.err << reading.error << "\n";
+    return std::nullopt;
+  }
+  return std::move(reading.services);
+}
+
+bool intervalsFitLog(const Context& context, const std::vector<IntervalsLine>& intervals, int log,
+                     DistanceUnit distance) {
+  const std::string refusal = unitRefusal(intervalsForLog(intervals, log), distance, log);
+  if (!refusal.empty()) context.err << refusal << "\n";
+  return refusal.empty();
+}
+
+Forecast contextForecast(const Context& context, int log, const std::vector<NumberedRecord>& records,
+                         const std::vector<IntervalsLine>& intervals, const Date& day,
+                         const std::optional<double>& mileage, int within, DistanceUnit distance) {
+  ForecastOptions options;
+  options.distance = distance;
+  options.today = day;
+  options.mileage = mileage;
+  options.within = within;
+  options.currentYear = context.today.year;
+  return forecastLog(records, context.presets, intervalsForLog(intervals, log), options);
 }
 
 }  // namespace tanvel

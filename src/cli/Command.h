@@ -17,6 +17,7 @@
 #include "data/RecordFile.h"
 #include "data/DataFolderLock.h"
 #include "core/LogUnits.h"
+#include "models/Forecast.h"
 
 namespace CLI {
 class App;
@@ -96,9 +97,10 @@ class Context {
   // The whole of an input file the command line names: a regular file or a pipe
   // (`<(...)`), standard input for "-"; "cannot read FILE: why" when it cannot be read,
   // for a device or a socket, and past `largest` bytes (largestInput unless a command
-  // knows its inputs smaller: "FILE is larger than WHAT can be").
+  // knows its inputs smaller: "FILE is larger than WHAT can be"). With `regularOnly`
+  // a pipe is refused too, for a command that must never wait on one.
   std::string readInput(const std::string& given, std::uint64_t largest = largestInput,
-                        std::string_view what = {}) const;
+                        std::string_view what = {}, bool regularOnly = false) const;
   // The output to the file the command line names, replacing it whole only once it is
   // on the disk, or to standard output for "" and "-". Refused for a data file of the
   // folder. A file whose folder takes no new file is written in place, and a line on
@@ -186,5 +188,21 @@ class BoundAs final : public BoundCommand {
 template <typename Command>
 inline constexpr CommandCode commandCode{
     [](CLI::App& app) -> std::unique_ptr<BoundCommand> { return std::make_unique<BoundAs<Command>>(app); }};
+
+// intervals.txt of the data folder; when it does not read, its problem
+// ("intervals.txt:LINE: what is wrong") is said on context.err and there is none.
+std::optional<std::vector<IntervalsLine>> folderIntervals(const Context& context);
+
+// Whether every interval by mileage that holds for the log can be had in its unit;
+// when one cannot (hours beside miles or km), its line is said on context.err.
+bool intervalsFitLog(const Context& context, const std::vector<IntervalsLine>& intervals, int log,
+                     DistanceUnit distance);
+
+// The forecast of a log in its distance unit, with the intervals that hold for it (its
+// own section's lines over the folder's), two-digit years read against the system's
+// year (context.today's), whatever day the forecast is for.
+Forecast contextForecast(const Context& context, int log, const std::vector<NumberedRecord>& records,
+                         const std::vector<IntervalsLine>& intervals, const Date& day,
+                         const std::optional<double>& mileage, int within, DistanceUnit distance);
 
 }  // namespace tanvel

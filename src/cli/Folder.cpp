@@ -30,23 +30,6 @@ DataFolder::DataFolder(const std::string& path) {
   if (path_.empty()) path_ = path;
 }
 
-std::vector<LogSlot> logsIn(const DirectoryFile& directory) {
-  const std::uint64_t size = fileLength(DirectoryFile::fileName, "readSlot");
-  const auto slots = static_cast<int>((size + DirectoryEntry::size - 1) / DirectoryEntry::size);
-  std::vector<LogSlot> logs;
-  for (int n = 1; n <= slots; ++n) {
-    DirectoryEntry entry = directory.readSlot(n);
-    if (!entry.holdsNoLog()) logs.push_back({n, entry});
-  }
-  return logs;
-}
-
-DirectoryEntry logSlot(const DirectoryFile& directory, int n, const std::string& folder) {
-  DirectoryEntry entry = directory.readSlot(n);
-  if (entry.holdsNoLog()) throw Refusal{"no log " + std::to_string(n) + " in " + folder};
-  return entry;
-}
-
 namespace {
 
 void refuseOwnFile(const std::string& path, const std::string& dataFolder) {

@@ -27,23 +27,10 @@ class DataFolder {
   std::string path_;
 };
 
-// A slot of the directory that holds a log, as the log selection tells one.
-struct LogSlot {
-  int slot;
-  DirectoryEntry entry;
-};
-
-// Every slot of the directory that holds a log, in slot order: the fifteen listed ones
-// and any beyond them.
-std::vector<LogSlot> logsIn(const DirectoryFile& directory);
-
-// Slot n when it holds a log; a Refusal otherwise.
-DirectoryEntry logSlot(const DirectoryFile& directory, int n, const std::string& folder);
-
 // Writes a command's output to the file named by an absolute path, replacing it only
 // once the new contents are whole and on the disk (writeFileAt); a pipe or a device
 // such as /dev/stdout is written as it stands. A file that is one of the data folder's
-// own (the directory, a record file, the presets, intervals.txt, the lock file) is refused: an output must never
+// own (the directory, a record file, the presets, intervals.txt, fuel.txt, the lock file) is refused: an output must never
 // write into the data. Failures are Refusals naming the path. Gives how it was written.
 Written writeOutputFile(const std::string& path, std::string_view contents, const std::string& dataFolder);
 

@@ -47,7 +47,20 @@ struct Break {
   const char* where = "";
 };
 
+// What a command refuses to do, said in one line (status 1).
+struct Refusal {
+  std::string message;
+};
+
 // The message of a failure code; "Unprintable error" for a code not in the table.
 const char* failureMessage(int code);
+
+// What follows "PATH: " in the detail of a failure that names the path: the system's own
+// message ("No such file or directory"); the whole detail when it names another.
+std::string whyOf(const Failure& failure, const std::string& path);
+
+// A failure of the data layer as the command line words it:
+// "error 61 (Disk full) in writeRecord: TNVL1.DAT: No space left on device".
+std::string failureText(const Failure& failure);
 
 }  // namespace tanvel

@@ -89,4 +89,9 @@ std::string localAmount(std::string_view fixed, std::string_view symbol, const N
   return *c.symbolBefore ? sign + std::string(symbol) + blank + number : sign + number + blank + std::string(symbol);
 }
 
+std::string fixedAmount(std::string_view fixed, const LogUnits& units) {
+  const std::string symbol = currencySymbol(units.currency);
+  return localAmount(fixed, symbol, NumberConventions{}, symbol != "$");
+}
+
 }  // namespace tanvel

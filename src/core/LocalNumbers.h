@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+#include "core/LogUnits.h"
+
 // Numbers and amounts as a reader's locale writes them (its LC_NUMERIC and LC_MONETARY,
 // which platform/ reads): for documents people read. Files and other programs get the
 // fixed form, a "." decimal mark and no grouping.
@@ -35,5 +37,9 @@ std::string localNumber(std::string_view fixed, const NumberConventions& convent
 // currency nobody set, as the screens show amounts (`currencySet` false).
 std::string localAmount(std::string_view fixed, std::string_view symbol, const NumberConventions& conventions,
                         bool currencySet = true);
+
+// An amount of a log in the command line's fixed form: "€1234.50", "1234.50 CHF", and a
+// dollar amount bare, as the screens show it.
+std::string fixedAmount(std::string_view fixed, const LogUnits& units);
 
 }  // namespace tanvel

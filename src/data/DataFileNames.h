@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -11,23 +12,27 @@ namespace tanvel {
 
 // The files a data folder holds for TANVEL, named as the program finds them: without
 // regard to case.
-enum class DataFileKind { directory, records, presets, intervals, units };
+enum class DataFileKind { directory, records, presets, intervals, units, fuel };
 
 // The optional text file of service intervals the command line reads.
 inline constexpr const char* intervalsFileName = "intervals.txt";
 // The optional text file of the units each log is kept in (data/UnitsFile.h).
 inline constexpr const char* unitsFileName = "units.txt";
 
+// More than any data file can hold (a record file of 32767 records is 4 MiB less 128
+// bytes): what a reader of a file that may be one takes at most.
+inline constexpr std::uint64_t largestDataFile = 8u << 20;
+
 struct DataFileName {
   DataFileKind kind;
   // The name the program opens the file by (TANLIST.DAT, TNVL<digits>.DAT, tanstrg.dat,
-  // intervals.txt, units.txt), the digits as the given name has them.
+  // intervals.txt, units.txt, fuel.txt), the digits as the given name has them.
   std::string canonical;
 };
 
 // What the name is, if it is one of the data files: the directory, a record file (TNVL,
 // up to three digits, .DAT: what a slot's three-character number field can name, none
-// for a blank field), the presets, the intervals file or the units file.
+// for a blank field), the presets, the intervals file, the units file or the fill-ups.
 std::optional<DataFileName> dataFileName(std::string_view name);
 
 // Names are compared and folded as the file layer finds them, by core's ASCII rule

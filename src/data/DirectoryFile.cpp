@@ -46,4 +46,21 @@ void DirectoryFile::stampLastEntry(int n, std::string_view date) {
   writeSlot(n, entry);
 }
 
+std::vector<LogSlot> logsIn(const DirectoryFile& directory) {
+  const std::uint64_t size = fileLength(DirectoryFile::fileName, "readSlot");
+  const auto slots = static_cast<int>((size + DirectoryEntry::size - 1) / DirectoryEntry::size);
+  std::vector<LogSlot> logs;
+  for (int n = 1; n <= slots; ++n) {
+    DirectoryEntry entry = directory.readSlot(n);
+    if (!entry.holdsNoLog()) logs.push_back({n, entry});
+  }
+  return logs;
+}
+
+DirectoryEntry logSlot(const DirectoryFile& directory, int n, const std::string& folder) {
+  DirectoryEntry entry = directory.readSlot(n);
+  if (entry.holdsNoLog()) throw Refusal{"no log " + std::to_string(n) + " in " + folder};
+  return entry;
+}
+
 }  // namespace tanvel

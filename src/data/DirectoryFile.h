@@ -1,7 +1,10 @@
 #pragma once
 
+#include <string>
 #include <string_view>
+#include <vector>
 
+#include "core/Failure.h"
 #include "data/DirectoryEntry.h"
 #include "platform/Files.h"
 
@@ -37,5 +40,18 @@ class DirectoryFile {
  private:
   BlockFile file_;
 };
+
+// A slot of the directory that holds a log, as the log selection tells one.
+struct LogSlot {
+  int slot;
+  DirectoryEntry entry;
+};
+
+// Every slot of the directory that holds a log, in slot order: the fifteen listed ones
+// and any beyond them.
+std::vector<LogSlot> logsIn(const DirectoryFile& directory);
+
+// Slot n when it holds a log; a Refusal (naming the folder) otherwise.
+DirectoryEntry logSlot(const DirectoryFile& directory, int n, const std::string& folder);
 
 }  // namespace tanvel

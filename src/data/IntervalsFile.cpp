@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <optional>
+#include <algorithm>
 
 #include "core/Cp437.h"
 #include "core/Text.h"
@@ -179,6 +181,40 @@ std::string readLine(std::string_view text, IntervalsLine& out, bool& isService)
   }
 }
 
+// A section line, "[log N]" (blanks and case free): true when the line is one, with its
+// log or the problem.
+bool readSection(std::string_view text, int& log, std::string& problem) {
+  text = trimmed(text);
+  if (text.empty() || text.front() != '[') return false;
+  const auto hash = text.find('#');
+  if (hash != std::string_view::npos) text = trimmed(text.substr(0, hash));
+  const std::string_view usage = ": a section is [log N], N the log's number";
+  if (text.back() != ']') {
+    problem = quotedForMessage(text) + std::string(usage);
+    return true;
+  }
+  std::string_view inside = trimmed(text.substr(1, text.size() - 2));
+  if (inside.size() < 3 || !equalIgnoringAsciiCase(inside.substr(0, 3), "log")) {
+    problem = quotedForMessage(text) + std::string(usage);
+    return true;
+  }
+  const std::string_view digits = trimmed(inside.substr(3));
+  long long n = 0;
+  for (char c : digits) {
+    if (c < '0' || c > '9') {
+      problem = quotedForMessage(text) + std::string(usage);
+      return true;
+    }
+    n = std::min<long long>(n * 10 + (c - '0'), largestSectionLog + 1LL);
+  }
+  if (digits.empty() || n < 1 || n > largestSectionLog) {
+    problem = quotedForMessage(text) + ": a log's number is 1 to " + std::to_string(largestSectionLog);
+    return true;
+  }
+  log = static_cast<int>(n);
+  return true;
+}
+
 struct LineSpan {
   std::size_t begin, end, next;  // the line's text is [begin, end); the next line begins at next
 };
@@ -226,26 +262,57 @@ std::string unitRefusal(const std::vector<IntervalsLine>& lines, DistanceUnit lo
 IntervalsReading parseIntervals(std::string_view text) {
   IntervalsReading reading;
   int number = 0;
+  int section = 0;
   for (const LineSpan& span : linesOf(text)) {
     ++number;
+    const std::string_view lineText = text.substr(span.begin, span.end - span.begin);
+    std::string problem;
+    int log = 0;
+    if (readSection(lineText, log, problem)) {
+      for (const IntervalsSection& earlier : reading.sections) {
+        if (problem.empty() && earlier.log == log) {
+          problem = "[log " + std::to_string(log) + "] is on line " + std::to_string(earlier.line) + " already";
+        }
+      }
+      if (!problem.empty()) return {{}, {}, std::string(intervalsFileName) + ":" + std::to_string(number) + ": " + problem};
+      section = log;
+      reading.sections.push_back({log, number});
+      continue;
+    }
     IntervalsLine line;
     line.line = number;
+    line.log = section;
     bool isService = false;
-    std::string problem = readLine(text.substr(span.begin, span.end - span.begin), line, isService);
+    problem = readLine(lineText, line, isService);
     if (problem.empty() && isService) {
       for (const IntervalsLine& earlier : reading.services) {
-        if (sameService(earlier.stored, line.stored)) {
+        if (earlier.log == line.log && sameService(earlier.stored, line.stored)) {
           problem = quotedForMessage(line.service) + " is on line " + std::to_string(earlier.line) + " already";
           break;
         }
       }
     }
     if (!problem.empty()) {
-      return {{}, std::string(intervalsFileName) + ":" + std::to_string(number) + ": " + problem};
+      return {{}, {}, std::string(intervalsFileName) + ":" + std::to_string(number) + ": " + problem};
     }
     if (isService) reading.services.push_back(std::move(line));
   }
   return reading;
+}
+
+std::vector<IntervalsLine> intervalsForLog(const std::vector<IntervalsLine>& lines, int log) {
+  std::vector<IntervalsLine> kept;
+  for (const IntervalsLine& line : lines) {
+    if (line.log == log && log != 0) {
+      kept.push_back(line);
+      continue;
+    }
+    if (line.log != 0) continue;
+    bool overridden = false;
+    for (const IntervalsLine& own : lines) overridden = overridden || (log != 0 && own.log == log && sameService(own.stored, line.stored));
+    if (!overridden) kept.push_back(line);
+  }
+  return kept;
 }
 
 std::string intervalsLine(std::string_view service, const ServiceIntervals& intervals) {
@@ -266,11 +333,12 @@ std::string intervalsLine(std::string_view service, const ServiceIntervals& inte
   return line;
 }
 
-IntervalsEdit setIntervals(std::string_view text, std::string_view service, const ServiceIntervals& given) {
+IntervalsEdit setIntervals(std::string_view text, std::string_view service, const ServiceIntervals& given, int log) {
   const IntervalsReading reading = parseIntervals(text);
   if (!reading.error.empty()) return {{}, reading.error};
   const std::string name(trimmed(service));
   if (name.empty()) return {{}, "a service needs a name"};
+  if (log < 0 || log > largestSectionLog) return {{}, "a log's number is 1 to " + std::to_string(largestSectionLog)};
   std::string problem;
   const std::string stored = storedService(name, problem);
   if (problem.empty()) problem = rangeProblem(given);
@@ -278,7 +346,7 @@ IntervalsEdit setIntervals(std::string_view text, std::string_view service, cons
 
   const IntervalsLine* existing = nullptr;
   for (const IntervalsLine& line : reading.services) {
-    if (sameService(line.stored, stored)) existing = &line;
+    if (line.log == log && sameService(line.stored, stored)) existing = &line;
   }
   const std::vector<LineSpan> lines = linesOf(text);
   IntervalsEdit edit;
@@ -299,10 +367,44 @@ IntervalsEdit setIntervals(std::string_view text, std::string_view service, cons
   }
   const std::string_view lineEnd =
       !lines.empty() && lines.front().next > lines.front().end + 1 ? std::string_view("\r\n") : std::string_view("\n");
-  edit.text.assign(text);
+  const std::string newLine = intervalsLine(name, given) + std::string(lineEnd);
+
+  // The lines of the part the new line goes in: [first, end) of `lines`, 0-based.
+  std::optional<std::size_t> first, end;
+  for (std::size_t i = 0; i < reading.sections.size(); ++i) {
+    const IntervalsSection& section = reading.sections[i];
+    if (!end && log == 0) {
+      first = 0;
+      end = static_cast<std::size_t>(section.line - 1);
+    }
+    if (section.log == log) {
+      first = static_cast<std::size_t>(section.line);
+      end = i + 1 < reading.sections.size() ? static_cast<std::size_t>(reading.sections[i + 1].line - 1) : lines.size();
+    }
+  }
+  if (log == 0 && !first) {
+    first = 0;
+    end = lines.size();
+  }
+  if (!first) {
+    // A section of its own at the end, a blank line before it.
+    edit.text.assign(text);
+    if (!edit.text.empty() && edit.text.back() != '\n') edit.text += lineEnd;
+    if (!edit.text.empty()) edit.text += lineEnd;
+    edit.text += "[log " + std::to_string(log) + "]" + std::string(lineEnd) + newLine;
+    return edit;
+  }
+  // After the part's last line that is not blank (its header when it has none), so the
+  // blank lines before the next section stay before it.
+  std::size_t after = *first;  // the index of the line it follows, plus one; 0: the file's start
+  for (std::size_t i = *first; i < *end; ++i) {
+    if (!trimmed(text.substr(lines[i].begin, lines[i].end - lines[i].begin)).empty()) after = i + 1;
+  }
+  const std::size_t at = after == 0 ? (lines.empty() ? 0 : lines.front().begin) : lines[after - 1].next;
+  edit.text.assign(text.substr(0, at));
   if (!edit.text.empty() && edit.text.back() != '\n') edit.text += lineEnd;
-  edit.text += intervalsLine(name, given);
-  edit.text += lineEnd;
+  edit.text += newLine;
+  edit.text.append(text.substr(at));
   return edit;
 }
 
@@ -322,7 +424,7 @@ IntervalsText readIntervalsText() {
 
 IntervalsReading readIntervals() {
   const IntervalsText file = readIntervalsText();
-  if (!file.error.empty()) return {{}, file.error};
+  if (!file.error.empty()) return {{}, {}, file.error};
   return parseIntervals(file.text);
 }
 

@@ -21,6 +21,9 @@
 //   Wiper blades: 1 year
 //   "A/C: recharge": 2 years
 //
+//   [log 2]                            # the lines below are log 2's alone
+//   Oil change: 7500 miles             # log 2's line wins over the folder's
+//
 // A line is the service, a colon and its parts, each a whole number and a unit (mile,
 // km, hour, day, week, month or year, singular or plural, any case), at most one by
 // mileage (miles, km, or hours for a log kept in hours) and one by time. The service runs up to the first colon; a service that holds a colon
@@ -45,6 +48,7 @@ struct ServiceIntervals {
 
 struct IntervalsLine {
   int line = 0;            // from 1
+  int log = 0;             // the log of the section it is in; 0 before any section: every log's
   std::string service;     // UTF-8, as written (without its quotes)
   std::string stored;      // the same in code page 437, as a record holds it
   ServiceIntervals intervals;
@@ -53,8 +57,13 @@ struct IntervalsLine {
 
 // The services of the file in its order, or the first line that does not read, as
 // "intervals.txt:LINE: what is wrong" (then `services` is empty).
+struct IntervalsSection {
+  int log = 0;
+  int line = 0;  // of its [log N] line
+};
 struct IntervalsReading {
   std::vector<IntervalsLine> services;
+  std::vector<IntervalsSection> sections;
   std::string error;
 };
 IntervalsReading parseIntervals(std::string_view text);
@@ -71,6 +80,12 @@ DistanceInterval intervalIn(const ServiceIntervals& intervals, DistanceUnit logU
 // The first line whose interval by mileage cannot be had in the log's unit, as
 // "intervals.txt:LINE: ...", or empty.
 std::string unitRefusal(const std::vector<IntervalsLine>& lines, DistanceUnit logUnit, int log);
+// The largest log number a section may name.
+inline constexpr int largestSectionLog = 9999;
+
+// The lines that hold for one log: its own section's, and the folder's for the services
+// its section does not name, in the file's order.
+std::vector<IntervalsLine> intervalsForLog(const std::vector<IntervalsLine>& lines, int log);
 
 // The service as a line of the file, without its line end.
 std::string intervalsLine(std::string_view service, const ServiceIntervals& intervals);
@@ -85,7 +100,10 @@ struct IntervalsEdit {
   std::string text;
   std::string error;
 };
-IntervalsEdit setIntervals(std::string_view text, std::string_view service, const ServiceIntervals& given);
+// With a log, the line is that log's: in its section, which is added at the end of the
+// file when there is none; without one (0) the folder's, before any section.
+IntervalsEdit setIntervals(std::string_view text, std::string_view service, const ServiceIntervals& given,
+                           int log = 0);
 
 // intervals.txt of the current directory, found without regard to case. A folder
 // without one has no intervals (empty text, no error); a file larger than

@@ -11,6 +11,7 @@
 #include "data/DirectoryFile.h"
 #include "data/PresetsFile.h"
 #include "data/RecordNumber.h"
+#include "data/SignalsHeldUntilWritten.h"
 
 namespace tanvel {
 namespace {
@@ -102,12 +103,28 @@ std::vector<LogRecord> RecordFile::readRecords(int first, int count) const {
   return records;
 }
 
-void RecordFile::writeRecords(int first, const std::vector<LogRecord>& records) {
-  if (records.empty()) return;
-  checkRecordNumber(first, "writeRecord");
-  if (first + static_cast<long long>(records.size()) - 1 > 32767) throw Failure{Failure::overflow, "writeRecord"};
-  file_.write(offsetOf(first), reinterpret_cast<const std::uint8_t*>(records.data()),
-              records.size() * LogRecord::size, "writeRecord");
+RecordsAdded addRecords(RecordFile& log, DirectoryFile& directory, int slot, std::string_view numberField,
+                        int first, const std::vector<LogRecord>& records, const std::string& stamp) {
+  // Both files open for writing before the first byte goes to either.
+  log.open(numberField);
+  directory.open();
+  if (!log.writable() || !directory.writable()) {
+    return {log.writable() ? std::string(DirectoryFile::fileName) : recordFileName(numberField), std::nullopt};
+  }
+  log.close();
+  // The records and the stamp go together: Ctrl+C or SIGTERM waits for both. The
+  // records go in as one new file renamed over the old, so a SIGKILL or a power loss
+  // leaves all of them or none; one that comes after the rename leaves them all in
+  // and the last-entry date as it was, as the screens' record before its slot does.
+  const SignalsHeldUntilWritten held;
+  removeLeftoverRecordFiles(numberField);
+  replaceRecords(numberField, first, records);
+  try {
+    directory.stampLastEntry(slot, stamp);
+  } catch (const Failure& f) {
+    return {{}, f};
+  }
+  return {};
 }
 
 }  // namespace tanvel

@@ -1,9 +1,13 @@
 #pragma once
 
+#include <optional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "core/Failure.h"
+#include "core/Failure.h"
 #include "data/LogRecord.h"
 #include "platform/Files.h"
 
@@ -56,12 +60,24 @@ class RecordFile {
   // Records first, first + 1, ... up to count of them, read in one go (first >= 1);
   // for scans that walk the whole log.
   std::vector<LogRecord> readRecords(int first, int count) const;
-  // Records first, first + 1, ... written in one go, so a write that fails part way is
-  // undone as one; the last of them must be addressable (32767 at most, else 6).
-  void writeRecords(int first, const std::vector<LogRecord>& records);
 
  private:
   BlockFile file_;
 };
+
+class DirectoryFile;
+
+// Records added to a log as one change, as an import adds them: both files found
+// writable before either is written, what a killed replace left removed, the records
+// put in (replaceRecords) and slot `slot`'s last-entry date stamped, the ending signals
+// held from the first write to the last. When a file cannot be written its name is
+// given back and nothing is written; a stamp that fails once the records are in is
+// given back as its failure. The caller holds the folder's lock.
+struct RecordsAdded {
+  std::string unwritable;
+  std::optional<Failure> stampFailure;
+};
+RecordsAdded addRecords(RecordFile& log, DirectoryFile& directory, int slot, std::string_view numberField,
+                        int first, const std::vector<LogRecord>& records, const std::string& stamp);
 
 }  // namespace tanvel

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <regex>
 
+#include "core/Text.h"
 #include "data/DirectoryEntry.h"
 #include "data/LogRecord.h"
 #include "platform/Files.h"
@@ -38,6 +39,12 @@ const Mark marks[] = {{&syncthing, ConflictKind::syncthing, 3},
 std::optional<ConflictCopy> copyOf(std::string_view name, int depth) {
   if (depth > 8 || name.size() > 1024) return std::nullopt;
   const std::string text(name);
+  // Every mark holds one of these: a folder of thousands of other names is not run
+  // through the patterns.
+  const std::string lower = asciiLowered(text);
+  if (lower.find("sync-conflict-") == std::string::npos && lower.find("conflicted copy") == std::string::npos) {
+    return std::nullopt;
+  }
   for (const Mark& mark : marks) {
     std::smatch match;
     if (!std::regex_match(text, match, *mark.pattern)) continue;
@@ -52,10 +59,18 @@ std::optional<ConflictCopy> copyOf(std::string_view name, int depth) {
   return std::nullopt;
 }
 
+// The first few by name and how many more: a folder of thousands of copies must not
+// put a line of hundreds of kilobytes before every command's output.
+constexpr std::size_t copiesNamed = 5;
+
 std::string joinedCopies(const std::vector<ConflictCopy>& copies) {
   std::string out;
-  for (const ConflictCopy& copy : copies) {
-    out += (out.empty() ? "" : ", ") + copy.name + " (of " + copy.original + ")";
+  for (std::size_t i = 0; i < copies.size() && i < copiesNamed; ++i) {
+    out += (out.empty() ? "" : ", ") + copies[i].name + " (of " + copies[i].original + ")";
+  }
+  if (copies.size() > copiesNamed) {
+    out += " and " + std::to_string(copies.size() - copiesNamed) + " more (" + std::to_string(copies.size()) +
+           " in all)";
   }
   return out;
 }
@@ -122,15 +137,22 @@ std::vector<int> differingUnits(DataFileKind kind, std::string_view inUse, std::
     case DataFileKind::directory: return differingBlocks(inUse, copy, DirectoryEntry::size);
     case DataFileKind::presets:
     case DataFileKind::intervals:
-    case DataFileKind::units: return inUse == copy ? std::vector<int>{} : std::vector<int>{1};
+    case DataFileKind::units:
+    case DataFileKind::fuel: return inUse == copy ? std::vector<int>{} : std::vector<int>{1};
   }
   return {};
 }
 
-ConflictComparison compareWithInUse(const ConflictCopy& copy) {
-  ConflictComparison comparison{copy, {}, namesMatching(copy.original).empty()};
-  const std::string inUse = comparison.originalMissing ? std::string() : readWholeFile(copy.original, "check");
-  comparison.differing = differingUnits(copy.kind, inUse, readWholeFile(copy.name, "check"));
+ConflictComparison compareWithInUse(const ConflictCopy& copy, const std::vector<std::string>& names) {
+  ConflictComparison comparison{copy, {}, !std::binary_search(names.begin(), names.end(), copy.original)};
+  const std::optional<std::string> inUse =
+      comparison.originalMissing ? std::string() : readFileUpTo(copy.original, largestDataFile, "check", FileAt::listedName);
+  const std::optional<std::string> copied = readFileUpTo(copy.name, largestDataFile, "check", FileAt::listedName);
+  if (!inUse || !copied) {
+    comparison.tooLarge = true;
+    return comparison;
+  }
+  comparison.differing = differingUnits(copy.kind, *inUse, *copied);
   return comparison;
 }
 

@@ -39,8 +39,8 @@ std::vector<ConflictCopy> conflictCopiesInFolder();
 
 // The one line the full-screen program and every command put on standard error when
 // there are any, after "tanvel: ": "sync conflict copies beside the data files:
-// TNVL1.sync-conflict-....DAT (of TNVL1.DAT), ...; tanvel check compares them". Empty
-// when there are none.
+// TNVL1.sync-conflict-....DAT (of TNVL1.DAT), ...; tanvel check compares them", the
+// first five named and then "and N more (M in all)". Empty when there are none.
 std::string conflictCopiesLine(const std::vector<ConflictCopy>& copies);
 
 // That line for the current directory. A folder that cannot be listed gives none: the
@@ -49,16 +49,19 @@ std::string conflictCopiesNotice();
 
 // Which numbered units differ between two versions of a file: the records of a record
 // file, the slots of the directory; bytes past a file's end count as zero, as the
-// program reads them. For the presets and the intervals file, 1 when they differ.
+// program reads them. For the presets, the intervals and the fill-ups, 1 when they differ.
 std::vector<int> differingUnits(DataFileKind kind, std::string_view inUse, std::string_view copy);
 
 struct ConflictComparison {
   ConflictCopy copy;
   std::vector<int> differing;  // record, slot or 1, as differingUnits gives them
   bool originalMissing = false;
+  bool tooLarge = false;  // the copy (or the file in use) holds more than largestDataFile
 };
 
-// The copy read beside the file in use (a missing one reads as empty).
-ConflictComparison compareWithInUse(const ConflictCopy& copy);
+// The copy read beside the file in use (a missing one reads as empty), neither read
+// past largestDataFile. `names` is the folder's listing, sorted, that the copy was found
+// in: thousands of copies are compared on one listing.
+ConflictComparison compareWithInUse(const ConflictCopy& copy, const std::vector<std::string>& names);
 
 }  // namespace tanvel

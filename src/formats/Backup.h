@@ -20,7 +20,7 @@ inline constexpr const char* backupFormatLine = "TANVEL backup 1";
 // Bounds a backup keeps, so that an archive never inflates past what a data folder
 // can be. The largest file the program writes is a record file of 32767 records (4 MiB
 // less 128 bytes); fifteen of them full are 60 MiB.
-inline constexpr std::uint64_t largestBackupFile = 8u << 20;
+inline constexpr std::uint64_t largestBackupFile = largestDataFile;
 inline constexpr std::uint64_t largestBackup = 128u << 20;  // the files together
 inline constexpr std::uint64_t largestManifest = 1u << 20;
 // No archive within the bounds is bigger than this, for a caller that reads one from a file.

@@ -7,6 +7,7 @@
 #include "core/Cp437.h"
 #include "core/Failure.h"
 #include "formats/Digest.h"
+#include "formats/ForecastOutput.h"
 
 namespace tanvel {
 namespace {
@@ -38,21 +39,6 @@ long sequenceOf(std::int64_t seconds) {
   return minutes > 2147483647 ? 2147483647L : static_cast<long>(minutes);
 }
 
-// Whole miles; past what llround can hold (a stored mileage may reach 1.7e38), as printf
-// rounds them.
-std::string miles(double value) {
-  if (std::fabs(value) < 1e15) return std::to_string(std::llround(value));
-  char text[64];
-  std::snprintf(text, sizeof text, "%.0f", value);
-  return text;
-}
-
-std::string rateText(double milesPerDay) {
-  char text[64];
-  std::snprintf(text, sizeof text, "%.1f", milesPerDay);
-  return text;
-}
-
 std::string sourceText(IntervalSource source) {
   return source == IntervalSource::file ? "from intervals.txt" : "learned from the log";
 }
@@ -65,7 +51,7 @@ std::string description(const ServiceForecast& f, const Forecast& forecast) {
   const std::string unit = std::string(" ") + distanceName(forecast.distance);
   std::vector<std::string> lines;
   switch (f.setBy) {
-    case SetBy::mileage: lines.push_back("Set by mileage: due at " + miles(*f.dueMileage) + unit + "."); break;
+    case SetBy::mileage: lines.push_back("Set by mileage: due at " + milesText(*f.dueMileage) + unit + "."); break;
     case SetBy::time:
       lines.push_back("Set by time: due " + intervalText(*f.timeInterval) + " after it was last done.");
       break;
@@ -75,11 +61,11 @@ std::string description(const ServiceForecast& f, const Forecast& forecast) {
   if (!f.mileageInterval) {
     lines.push_back("By mileage: no interval.");
   } else {
-    std::string line = "By mileage: every " + miles(*f.mileageInterval) + unit + " (" + sourceText(f.mileageSource) +
+    std::string line = "By mileage: every " + milesText(*f.mileageInterval) + unit + " (" + sourceText(f.mileageSource) +
                        (f.convertedFrom ? ", as " + std::to_string(f.convertedFrom->count) + " " +
                                               distanceName(f.convertedFrom->unit) + " converted"
                                         : std::string()) +
-                       "), due at " + miles(*f.dueMileage) + unit;
+                       "), due at " + milesText(*f.dueMileage) + unit;
     line += f.dayByMileage ? ", on " + isoText(*f.dayByMileage) + "." : ", no day without a driving rate.";
     lines.push_back(line);
   }
@@ -90,7 +76,7 @@ std::string description(const ServiceForecast& f, const Forecast& forecast) {
     line += f.dayByTime ? ", due on " + isoText(*f.dayByTime) + "." : ", never done on a date that reads.";
     lines.push_back(line);
   }
-  std::string last = "Last done at " + miles(*f.lastMileage) + unit;
+  std::string last = "Last done at " + milesText(*f.lastMileage) + unit;
   if (f.lastDate) last += ", last on " + isoText(*f.lastDate);
   lines.push_back(last + ".");
   const DrivingRate& rate = forecast.rate;
@@ -103,7 +89,8 @@ std::string description(const ServiceForecast& f, const Forecast& forecast) {
   }
   if (forecast.todayMileage) {
     lines.push_back("Mileage on " + isoText(forecast.today) + ": " + (forecast.mileageGiven ? "" : "about ") +
-                    miles(*forecast.todayMileage) + unit + (forecast.mileageGiven ? ", as given." : "."));
+                    milesText(*forecast.todayMileage) + (forecast.distance == DistanceUnit::miles ? "" : unit) +
+                    (forecast.mileageGiven ? ", as given." : "."));
   }
   std::string text;
   for (const std::string& line : lines) text += (text.empty() ? "" : "\n") + line;

@@ -339,10 +339,17 @@ std::uint64_t fileLength(std::string_view name, const char* where) {
 }
 
 FileReader::FileReader(std::string_view name, const char* where, FileAt at)
-    : sequential_(at != FileAt::dataFolder), owned_(at != FileAt::standardInput), where_(where), buffer_(65536) {
+    : sequential_(at == FileAt::path || at == FileAt::standardInput || at == FileAt::regularPath), owned_(at != FileAt::standardInput), where_(where), buffer_(65536) {
   if (at == FileAt::standardInput) {
     name_ = std::string(name);
     fd_ = STDIN_FILENO;
+    return;
+  }
+  if (at == FileAt::regularPath) {
+    name_ = std::string(name);
+    fd_ = sys::calls().open(name_.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, 0);
+    if (fd_ < 0) throwFileFailure(where, name_);
+    requireRegularFile(fd_, name_, where);
     return;
   }
   if (at == FileAt::path) {
@@ -362,7 +369,7 @@ FileReader::FileReader(std::string_view name, const char* where, FileAt at)
     if (!looked) throw fileFailure(error, where, name_);
     refuseUnreadable(st.st_mode, name_, where);
   }
-  name_ = resolveName(name);
+  name_ = at == FileAt::listedName ? std::string(name) : resolveName(name);
   fd_ = openExisting(name_, O_RDONLY, where);
   if (fd_ < 0) throwFileFailure(where, name_);
   requireRegularFile(fd_, name_, where);
@@ -387,6 +394,16 @@ std::string readWholeFile(std::string_view name, const char* where, FileAt at) {
   FileReader file(name, where, at);
   std::string contents;
   for (std::string_view piece = file.next(); !piece.empty(); piece = file.next()) contents += piece;
+  return contents;
+}
+
+std::optional<std::string> readFileUpTo(std::string_view name, std::uint64_t largest, const char* where, FileAt at) {
+  FileReader file(name, where, at);
+  std::string contents;
+  for (std::string_view piece = file.next(); !piece.empty(); piece = file.next()) {
+    if (contents.size() + piece.size() > largest) return std::nullopt;
+    contents += piece;
+  }
   return contents;
 }
 

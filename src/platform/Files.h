@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -65,6 +66,12 @@ enum class FileAt {
   // Standard input, whatever it is (the name is what failures call it): `-` on the
   // command line. It is left open.
   standardInput,
+  // A file a path names, links followed, that must be a regular file: a pipe is refused
+  // too, for a reader that must never wait (`show`, which git runs).
+  regularPath,
+  // A data file of the current directory under the exact name a listing of it gave, so
+  // that no listing is made again for each of thousands of names.
+  listedName,
 };
 
 // A file read from its start one piece at a time, for a reader that takes only as much
@@ -93,6 +100,10 @@ class FileReader {
 
 // The whole contents of a file; failure 53 when it does not exist.
 std::string readWholeFile(std::string_view name, const char* where, FileAt at = FileAt::dataFolder);
+// The same, but empty (nullopt) once more than `largest` bytes are read: a file that
+// is larger is never held whole.
+std::optional<std::string> readFileUpTo(std::string_view name, std::uint64_t largest, const char* where,
+                                        FileAt at = FileAt::dataFolder);
 
 // Replaces the data file with the contents as one step: written to a new file of a
 // name of its own in the same folder (created, never opened through a link), flushed,

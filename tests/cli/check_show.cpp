@@ -77,6 +77,42 @@ TEST_F(FolderWithCopies, CheckSaysWhatIsMissingOrUnreadable) {
   ASSERT_EQ(rmdir(nextcloudCopy.c_str()), 0);
 }
 
+// A copy larger than any data file is read no further than that bound (a sparse one
+// here, as a copy of gigabytes would be), and named for what it is.
+TEST_F(FolderWithCopies, ACopyLargerThanAnyDataFileIsNamedSoAndNotReadWhole) {
+  ASSERT_EQ(truncate(syncthingCopy.c_str(), static_cast<off_t>(largestBackupFile) * 16), 0);
+  SysOverride sys;
+  const CliRun run = runCli({"check"});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.out.substr(0, run.out.find('\n') + 1),
+            syncthingCopy + ": Syncthing's conflict copy of TNVL1.DAT; larger than any data file can be (more than 8 "
+                            "MiB), so not a copy of one\n");
+  // 8 MiB is 128 reads of 64 KiB; the whole copy would be 2048.
+  EXPECT_LT(sys.count(SysCall::pread) + sys.count(SysCall::read), 400) << "read past the bound";
+}
+
+// Thousands of copies are compared on one listing of the folder, not one for each.
+TEST_F(FolderWithCopies, CheckListsTheFolderOnceForAllItsCopies) {
+  for (int i = 0; i < 300; ++i) {
+    char name[64];
+    std::snprintf(name, sizeof name, "TNVL1.sync-conflict-20261223-%06d-ABCDEF7.DAT", i);
+    folder.write(name, records[0]);
+  }
+  SysOverride sys;
+  const CliRun run = runCli({"check"});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_NE(run.out.find("303 conflict copies"), std::string::npos) << run.out.substr(run.out.size() - 200);
+  EXPECT_LT(sys.count(SysCall::opendir), 10);
+  // Every other command names the first few and the count, in a line of bounded length.
+  std::string named;
+  for (int i = 0; i < 5; ++i) {
+    named += (i ? ", " : "") + std::string("TNVL1.sync-conflict-20261223-00000") + std::to_string(i) +
+             "-ABCDEF7.DAT (of TNVL1.DAT)";
+  }
+  EXPECT_EQ(runCli({"summary", "--log", "1"}).err, "tanvel: sync conflict copies beside the data files: " + named +
+                                                    " and 298 more (303 in all); tanvel check compares them\n");
+}
+
 TEST_F(FolderWithCopies, EveryCommandOnTheFolderNamesThemFirstAndGoesOn) {
   const std::string line = "tanvel: sync conflict copies beside the data files: " + syncthingCopy + " (of TNVL1.DAT), " +
                            dropboxCopy + " (of tanstrg.dat), tnvl1.dat (of TNVL1.DAT); tanvel check compares them\n";
@@ -159,8 +195,10 @@ TEST(ShowCommand, AFileItCannotShowIsOneLineAndStatus1) {
     folder.write("huge.DAT", "");
     ASSERT_EQ(truncate("huge.DAT", static_cast<off_t>(largestBackupFile) + 1), 0);
   }
+  ASSERT_EQ(::mkfifo("fifo.DAT", 0600), 0);  // nothing ever writes it: a read would wait for ever
   const std::vector<std::pair<std::string, std::string>> cases = {
       {"huge.DAT", "tanvel: huge.DAT is larger than any data file can be (more than 8388608 bytes)\n"},
+      {"fifo.DAT", "tanvel: cannot read fifo.DAT: fifo.DAT is a FIFO, not a regular file\n"},
       {"gone.DAT", "tanvel: cannot read gone.DAT: No such file or directory\n"},
   };
   for (const auto& [file, err] : cases) {

@@ -176,8 +176,8 @@ TEST_F(ForecastFolder, SaysTheDayTheMileageAndTheRateItRestsOn) {
 
   const nlohmann::json json = nlohmann::json::parse(runCli({"forecast", "--log", "1", "--today", iso(370), "--json"}).out);
   EXPECT_EQ(json["format"], "tanvel-forecast");
-  EXPECT_EQ(json["version"], 2);
-  EXPECT_EQ(json["units"], (nlohmann::json{{"distance", "miles"}, {"currency", "$"}}));
+  EXPECT_EQ(json["version"], 3);
+  EXPECT_EQ(json["units"], (nlohmann::json{{"distance", "miles"}, {"volume", "gal"}, {"currency", "$"}}));
   EXPECT_EQ(json["today"], "2026-01-06");
   EXPECT_EQ(json["mileage"], 21100);
   EXPECT_EQ(json["rate"]["milesPerDay"], 30);
@@ -388,6 +388,41 @@ TEST(IntervalCommands, SetWritesOneServiceAndKeepsEveryOtherLine) {
             "A/C: recharge            -  104 weeks\n"
             "Timing belt    60000 miles          -\n"
             "wipers                   -    90 days\n");
+}
+
+TEST(IntervalCommands, ALogsOwnIntervalsWinOverTheFolders) {
+  TempFolder folder;
+  folder.write("tanstrg.dat", presetsFile({"Oil change"}));
+  folder.write("TANLIST.DAT", directoryFile({slotBytes(1, "Blue van", "03-07-1985"), slotBytes(2, "Honda", "01-01-25")}));
+  const std::vector<std::string> records = regularLog(30, {{"Oil change", {0, 300}}});
+  std::string bytes;
+  for (const std::string& r : records) bytes += r;
+  folder.write("TNVL1.DAT", bytes);
+  folder.write("TNVL2.DAT", bytes);
+  ASSERT_EQ(runCli({"interval", "set", "Oil change", "--miles", "5000"}).status, 0);
+  const CliRun set = runCli({"interval", "set", "oil change", "--miles", "7500", "--log", "2"});
+  EXPECT_EQ(set.status, 0) << set.err;
+  EXPECT_EQ(set.out, "intervals.txt:4: oil change: 7500 miles\n");
+  EXPECT_EQ(folder.read("intervals.txt"), "Oil change: 5000 miles\n\n[log 2]\noil change: 7500 miles\n");
+
+  EXPECT_EQ(runCli({"interval", "list"}).out,
+            "SERVICE     BY MILEAGE  BY TIME  FOR\n"
+            "Oil change  5000 miles        -  every log\n"
+            "oil change  7500 miles        -  log 2\n");
+  EXPECT_EQ(runCli({"interval", "list", "--log", "1"}).out,
+            "SERVICE     BY MILEAGE  BY TIME  FOR\n"
+            "Oil change  5000 miles        -  every log\n");
+  EXPECT_EQ(runCli({"interval", "list", "--log", "2"}).out,
+            "SERVICE     BY MILEAGE  BY TIME  FOR\n"
+            "oil change  7500 miles        -  log 2\n");
+  // Last done at 19000: due at 24000 for the van, 26500 for the Honda.
+  EXPECT_EQ(rowOf(runCli({"forecast", "--log", "1", "--today", iso(370)}).out, "Oil change")[3], "24000");
+  EXPECT_EQ(rowOf(runCli({"forecast", "--log", "2", "--today", iso(370)}).out, "Oil change")[3], "26500");
+
+  const CliRun noLog = runCli({"interval", "set", "Oil change", "--miles", "1000", "--log", "3"});
+  EXPECT_EQ(noLog.status, 1);
+  EXPECT_NE(noLog.err.find("3"), std::string::npos) << noLog.err;
+  EXPECT_EQ(folder.read("intervals.txt"), "Oil change: 5000 miles\n\n[log 2]\noil change: 7500 miles\n");
 }
 
 TEST(IntervalCommands, RefusesWhatCannotBeWritten) {

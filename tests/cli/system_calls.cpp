@@ -120,6 +120,8 @@ std::map<SysCall, Case> cases() {
       {SysCall::isatty, ENOTTY, {"chart", "--log", "1"}, 0, ""},
       {SysCall::iconv_open, EMFILE, importUtf8, 1, "in iconv_open: UTF-8: " + errorText(EMFILE)},
       {SysCall::iconv, EIO, importUtf8, 1, "in iconv: UTF-8: " + io},
+      // No locale to read: the report's numbers in the fixed form.
+      {SysCall::newlocale, ENOENT, {"report", "--log", "1"}, 0, ""},
   };
   std::map<SysCall, Case> byCall;
   for (Case& c : list) byCall.emplace(c.call, std::move(c));

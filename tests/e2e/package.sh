@@ -39,6 +39,7 @@ drwxr-xr-x root/root ./usr/share/tanvel/import/
 -rw-r--r-- root/root ./usr/share/tanvel/import/tanvel.rules
 -rw-r--r-- root/root ./usr/share/tanvel/tanstrg.dat
 -rw-r--r-- root/root ./usr/share/tanvel/tanvel-due.schema.json
+-rw-r--r-- root/root ./usr/share/tanvel/tanvel-economy.schema.json
 -rw-r--r-- root/root ./usr/share/tanvel/tanvel-export.schema.json
 -rw-r--r-- root/root ./usr/share/tanvel/tanvel-forecast.schema.json
 -rw-r--r-- root/root ./usr/share/tanvel/tanvel-logs.schema.json
@@ -78,7 +79,7 @@ gzip -dc "$root/usr/share/man/man1/tanvel.1.gz" >"$work/tanvel.1"
 expect_bytes "$TANVEL_SOURCE/doc/tanvel.1" "$work/tanvel.1" "the packaged manual page is not doc/tanvel.1"
 expect_bytes "$TANVEL_SOURCE/data/tanstrg.dat" "$root/usr/share/tanvel/tanstrg.dat" \
   "usr/share/tanvel/tanstrg.dat is not the shipped presets file"
-for kind in export due summary forecast logs; do
+for kind in export due summary forecast logs economy; do
   expect_bytes "$TANVEL_SOURCE/doc/tanvel-$kind.schema.json" "$root/usr/share/tanvel/tanvel-$kind.schema.json" \
     "usr/share/tanvel/tanvel-$kind.schema.json is not doc/tanvel-$kind.schema.json"
 done

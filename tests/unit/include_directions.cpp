@@ -25,8 +25,9 @@ const std::map<std::string, std::set<std::string>> allowed = {
     {"data", {"core", "console", "platform"}},
     {"models", {"core", "console", "data"}},
     {"formats", {"core", "console", "data", "models"}},
-    {"cli", {"core", "console", "platform", "data", "models", "formats"}},
-    {"cli/commands", {"core", "console", "platform", "data", "models", "formats", "cli"}},
+    {"import", {"core", "platform", "data", "models"}},
+    {"cli", {"core", "console", "platform", "data", "models", "formats", "import"}},
+    {"cli/commands", {"core", "console", "platform", "data", "models", "formats", "import", "cli"}},
     {"session", {"core", "console", "data"}},
     {"directory", {"core", "console", "data", "session"}},
     {"records", {"core", "console", "data", "session"}},
@@ -92,6 +93,8 @@ TEST(IncludeDirections, AnUpwardOrSidewaysIncludeIsCaught) {
   const std::vector<Include> planted = {
       {"console/Console.h", "session/Session.h"},       // upward
       {"core/Text.h", "console/Format.h"},              // core is the bottom
+      {"formats/Reports.cpp", "cli/Command.h"},         // a rendering takes values
+      {"import/Import.cpp", "formats/Json.h"},          // the import beside the renderings
       {"data/RecordFile.h", "platform/tty/TtyTerminal.h"},  // into the terminal backend
       {"records/RecordEntry.cpp", "directory/DirectoryScreens.h"},  // another screen's header
       {"reports/PrintLog.cpp", "ReportScreens.h"},     // no folder

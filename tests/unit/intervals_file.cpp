@@ -166,6 +166,81 @@ TEST(IntervalsFile, SettingAServiceKeepsTheRestOfTheFile) {
   }
 }
 
+TEST(IntervalsFile, SectionsForOneLog) {
+  const std::string file =
+      "Oil change: 5000 miles, 6 months\n"
+      "Wipers: 1 year\n"
+      "\n"
+      "[log 2]   # the Honda\n"
+      "oil change: 7500 miles\n"
+      "\n"
+      "[ LOG 3 ]\n"
+      "Timing belt: 60000 miles\n";
+  const IntervalsReading reading = parseIntervals(file);
+  ASSERT_EQ(reading.error, "");
+  ASSERT_EQ(reading.sections.size(), 2u);
+  EXPECT_EQ(reading.sections[1].log, 3);
+  EXPECT_EQ(reading.sections[1].line, 7);
+  const auto forLog = [&reading](int log) {
+    std::vector<std::string> lines;
+    for (const IntervalsLine& line : intervalsForLog(reading.services, log)) {
+      lines.push_back(std::to_string(line.log) + " " + describe(line));
+    }
+    return lines;
+  };
+  EXPECT_EQ(forLog(1), (std::vector<std::string>{"0 1 [Oil change] 5000 mi 6 months", "0 2 [Wipers] 1 year"}));
+  EXPECT_EQ(forLog(2), (std::vector<std::string>{"0 2 [Wipers] 1 year", "2 5 [oil change] 7500 mi"}))
+      << "the log's own line wins, whole";
+  EXPECT_EQ(forLog(3), (std::vector<std::string>{"0 1 [Oil change] 5000 mi 6 months", "0 2 [Wipers] 1 year",
+                                                 "3 8 [Timing belt] 60000 mi"}));
+
+  struct Case {
+    std::string name;
+    std::string service;
+    int log;
+    std::string result;
+  } cases[] = {
+      {"a log's line rewritten in its section", "OIL CHANGE", 2,
+       "Oil change: 5000 miles, 6 months\nWipers: 1 year\n\n[log 2]   # the Honda\noil change: 7500 miles, 2 years\n\n"
+       "[ LOG 3 ]\nTiming belt: 60000 miles\n"},
+      {"a new line of a log after its section's last, before the blank line", "Wipers", 2,
+       "Oil change: 5000 miles, 6 months\nWipers: 1 year\n\n[log 2]   # the Honda\noil change: 7500 miles\n"
+       "Wipers: 2 years\n\n[ LOG 3 ]\nTiming belt: 60000 miles\n"},
+      {"a new line of the folder before the first section", "Brakes", 0,
+       "Oil change: 5000 miles, 6 months\nWipers: 1 year\nBrakes: 2 years\n\n[log 2]   # the Honda\n"
+       "oil change: 7500 miles\n\n[ LOG 3 ]\nTiming belt: 60000 miles\n"},
+      {"the folder's own line, not the log's", "Oil change", 0,
+       "Oil change: 5000 miles, 2 years\nWipers: 1 year\n\n[log 2]   # the Honda\noil change: 7500 miles\n\n"
+       "[ LOG 3 ]\nTiming belt: 60000 miles\n"},
+      {"a log without a section gets one at the end", "Wipers", 12,
+       file + "\n[log 12]\nWipers: 2 years\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const IntervalsEdit edit = setIntervals(file, c.service, {{}, TimeInterval{2, Unit::years}}, c.log);
+    EXPECT_EQ(edit.error, "");
+    EXPECT_EQ(edit.text, c.result);
+    EXPECT_EQ(parseIntervals(edit.text).error, "");
+  }
+  EXPECT_EQ(setIntervals("", "Wipers", {{}, TimeInterval{1, Unit::years}}, 2).text, "[log 2]\nWipers: 1 year\n");
+
+  const struct {
+    std::string text, error;
+  } refused[] = {
+      {"[log 2]\nWipers: 1 year\n[log 2]\n", "intervals.txt:3: [log 2] is on line 1 already"},
+      {"[log 2]\nWipers: 1 year\nwipers: 2 years\n", "intervals.txt:3: \"wipers\" is on line 2 already"},
+      {"[car 2]\n", "intervals.txt:1: \"[car 2]\": a section is [log N], N the log's number"},
+      {"[log two]\n", "intervals.txt:1: \"[log two]\": a section is [log N], N the log's number"},
+      {"[log 2\n", "intervals.txt:1: \"[log 2\": a section is [log N], N the log's number"},
+      {"[log 0]\n", "intervals.txt:1: \"[log 0]\": a log's number is 1 to 9999"},
+  };
+  for (const auto& c : refused) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(parseIntervals(c.text).error, c.error);
+  }
+  EXPECT_EQ(described("Wipers: 1 year\n[log 2]\nWipers: 2 years\n").size(), 2u) << "one service in two sections";
+}
+
 TEST(IntervalsFile, InTheDataFolder) {
   test::TempFolder folder;
   EXPECT_EQ(readIntervals().error, "");

@@ -126,11 +126,11 @@ TEST(SyncConflicts, TheFolderIsListedAndEachCopyReadBesideItsOriginal) {
   folder.write("notes.txt", "");
   const std::vector<ConflictCopy> copies = conflictCopiesInFolder();
   ASSERT_EQ(copies.size(), 2u);
-  const ConflictComparison first = compareWithInUse(copies[0]);
+  const ConflictComparison first = compareWithInUse(copies[0], folder.names());
   EXPECT_EQ(first.copy.name, "TNVL1.sync-conflict-20261225-143000-ABCDEF7.DAT");
   EXPECT_FALSE(first.originalMissing);
   EXPECT_EQ(first.differing, std::vector<int>{2});
-  const ConflictComparison second = compareWithInUse(copies[1]);
+  const ConflictComparison second = compareWithInUse(copies[1], folder.names());
   EXPECT_EQ(second.copy.original, "TNVL2.DAT");
   EXPECT_TRUE(second.originalMissing);
   EXPECT_EQ(second.differing, std::vector<int>{1});

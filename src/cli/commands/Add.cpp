@@ -3,10 +3,10 @@
 #include <CLI/CLI.hpp>
 
 #include "cli/CommandTable.h"
-#include "cli/Import.h"
-#include "cli/Numbers.h"
+#include "import/Import.h"
+#include "import/Numbers.h"
 #include "core/Text.h"
-#include "cli/TextTable.h"
+#include "formats/TextTable.h"
 #include "core/Numbers.h"
 #include "data/LogAdditions.h"
 #include "data/LogScanner.h"

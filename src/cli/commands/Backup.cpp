@@ -4,7 +4,7 @@
 #include <CLI/CLI.hpp>
 
 #include "cli/CommandTable.h"
-#include "cli/TextTable.h"
+#include "formats/TextTable.h"
 #include "data/FolderBackup.h"
 #include "formats/Backup.h"
 #include "formats/Digest.h"

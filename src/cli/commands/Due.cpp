@@ -2,8 +2,8 @@
 #include <CLI/CLI.hpp>
 
 #include "cli/CommandTable.h"
-#include "cli/Numbers.h"
-#include "cli/Reports.h"
+#include "import/Numbers.h"
+#include "formats/Reports.h"
 
 namespace tanvel::commands {
 namespace {
@@ -27,7 +27,8 @@ struct Due {
   }
 
   int run(Context& context) {
-    context.out << dueReport(context.records, context.presets, context.log, mileage, onlyDue, json, context.today.year);
+    context.out << dueReport(context.records, context.presets, context.log, mileage, onlyDue, json, context.today.year,
+                             context.units);
     return 0;
   }
 };

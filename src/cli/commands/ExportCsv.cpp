@@ -4,7 +4,7 @@
 #include <CLI/CLI.hpp>
 
 #include "cli/CommandTable.h"
-#include "cli/Export.h"
+#include "formats/Export.h"
 #include "models/LogListing.h"
 
 namespace tanvel::commands {

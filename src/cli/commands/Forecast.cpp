@@ -4,9 +4,9 @@
 
 #include "cli/CommandTable.h"
 #include "cli/Options.h"
-#include "cli/ForecastOutput.h"
-#include "cli/Numbers.h"
 #include "formats/DateContradictions.h"
+#include "formats/ForecastOutput.h"
+#include "import/Numbers.h"
 #include "formats/ICalendar.h"
 #include "models/LogListing.h"
 #include "platform/Clock.h"
@@ -57,8 +57,8 @@ struct ForecastCommand {
     const auto intervals = folderIntervals(context);
     if (!intervals || !intervalsFitLog(context, *intervals, context.log, context.units.distance)) return 1;
     const std::vector<NumberedRecord> records = logRecords(context.records);
-    const Forecast forecast = contextForecast(context, records, *intervals, day.value_or(context.today), mileage, within,
-                                              context.units.distance);
+    const Forecast forecast = contextForecast(context, context.log, records, *intervals, day.value_or(context.today),
+                                              mileage, within, context.units.distance);
     // Said apart as well, so that a --json or --ics reader learns of a date to check; not
     // with --only-due, whose silence means nothing to do.
     if (!onlyDue) {

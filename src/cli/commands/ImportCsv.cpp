@@ -4,16 +4,15 @@
 #include <CLI/CLI.hpp>
 
 #include "cli/CommandTable.h"
-#include "cli/DateFormat.h"
-#include "cli/Import.h"
-#include "cli/ImportFormats.h"
-#include "cli/Numbers.h"
+#include "import/DateFormat.h"
+#include "import/Import.h"
+#include "import/ImportFormats.h"
+#include "import/Numbers.h"
 #include "core/Text.h"
-#include "cli/TextTable.h"
+#include "formats/TextTable.h"
 #include "core/Numbers.h"
 #include "data/LogScanner.h"
 #include "data/PresetsFile.h"
-#include "data/SignalsHeldUntilWritten.h"
 
 namespace tanvel::commands {
 namespace {
@@ -170,27 +169,14 @@ struct ImportCsv {
                   << "; nothing written, and the figures may change if the log does\n";
       return 0;
     }
-    // Both files open for writing before the first byte goes to either.
-    recordFile.open(context.entry.number());
-    DirectoryFile& directory = context.directory;
-    directory.open();
-    if (!recordFile.writable() || !directory.writable()) {
-      throw Refusal{(recordFile.writable() ? std::string(DirectoryFile::fileName) : recordFileName(context.entry.number())) +
-                    " cannot be written (a read-only file or disk); nothing was imported"};
+    const RecordsAdded added = addRecords(context.records, context.directory, context.log, context.entry.number(),
+                                          placement.first, placement.records, stampText(context.today));
+    if (!added.unwritable.empty()) {
+      throw Refusal{added.unwritable + " cannot be written (a read-only file or disk); nothing was imported"};
     }
-    recordFile.close();
-    // The records and the stamp go together: Ctrl+C or SIGTERM waits for both. The
-    // records go in as one new file renamed over the old, so a SIGKILL or a power loss
-    // leaves all of them or none; one that comes after the rename leaves them all in
-    // and the last-entry date as it was, as the screens' record before its slot does.
-    const SignalsHeldUntilWritten held;
-    removeLeftoverRecordFiles(context.entry.number());
-    replaceRecords(context.entry.number(), placement.first, placement.records);
-    try {
-      directory.stampLastEntry(context.log, stampText(context.today));
-    } catch (const Failure& f) {
+    if (added.stampFailure) {
       throw Refusal{log + ": " + count + " added" + range + ", but its last-entry date could not be set: " +
-                    failureText(f)};
+                    failureText(*added.stampFailure)};
     }
     context.out << log << ": " << count << " added" << range << skipped << "\n";
     return 0;

@@ -2,8 +2,8 @@
 #include <CLI/CLI.hpp>
 
 #include "cli/CommandTable.h"
-#include "cli/ImportFormats.h"
-#include "cli/TextTable.h"
+#include "import/ImportFormats.h"
+#include "formats/TextTable.h"
 
 namespace tanvel::commands {
 namespace {

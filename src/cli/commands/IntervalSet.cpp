@@ -3,6 +3,7 @@
 #include <CLI/CLI.hpp>
 
 #include "cli/CommandTable.h"
+#include "cli/Folder.h"
 #include "cli/Options.h"
 #include "data/IntervalsFile.h"
 
@@ -14,6 +15,7 @@ struct IntervalSet {
 
   std::string service;
   std::optional<int> miles, km, hours, days, weeks, months, years;
+  int log = 0;  // 0: the folder's line, for every log
   ServiceIntervals given;
   std::string stored;  // the service as records hold it
 
@@ -26,6 +28,9 @@ struct IntervalSet {
     decimal(command.add_option("--years", years, "Every N years"))->type_name("N");
     decimal(command.add_option("--weeks", weeks, "Every N weeks"))->type_name("N");
     decimal(command.add_option("--days", days, "Every N days"))->type_name("N");
+    decimal(command.add_option("--log", log, "For this log alone: its section of intervals.txt wins over the folder's line"))
+        ->type_name("N")
+        ->check(CLI::Range(1, largestSectionLog));
   }
 
   void check(Context& context) {
@@ -59,7 +64,13 @@ struct IntervalSet {
       context.err << file.error << "\n";
       return 1;
     }
-    const IntervalsEdit edit = setIntervals(file.text, service, given);
+    if (log != 0) {
+      // Refused, as every --log is, unless the slot holds a log.
+      DirectoryFile directory;
+      directory.openForReading();
+      logSlot(directory, log, context.folder);
+    }
+    const IntervalsEdit edit = setIntervals(file.text, service, given, log);
     if (!edit.error.empty()) {
       context.err << edit.error << "\n";
       return 1;
@@ -67,7 +78,7 @@ struct IntervalSet {
     writeIntervals(edit.text);
     // The service's line as it now reads.
     for (const IntervalsLine& line : parseIntervals(edit.text).services) {
-      if (!sameService(line.stored, stored)) continue;
+      if (line.log != log || !sameService(line.stored, stored)) continue;
       context.out << intervalsFileName << ":" << line.line << ": " << intervalsLine(line.service, line.intervals)
                   << "\n";
     }

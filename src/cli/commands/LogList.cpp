@@ -3,10 +3,10 @@
 #include <CLI/CLI.hpp>
 
 #include "cli/CommandTable.h"
-#include "cli/Json.h"
+#include "formats/Json.h"
 #include "core/Text.h"
-#include "cli/TextTable.h"
 #include "data/UnitsFile.h"
+#include "formats/TextTable.h"
 #include "models/LogListing.h"
 
 namespace tanvel::commands {

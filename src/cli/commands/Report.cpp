@@ -5,10 +5,11 @@
 #include <CLI/CLI.hpp>
 
 #include "cli/CommandTable.h"
-#include "cli/ForecastOutput.h"
 #include "data/UnitsFile.h"
+#include "formats/ForecastOutput.h"
 #include "formats/HtmlReport.h"
 #include "models/LogListing.h"
+#include "platform/StandardOutput.h"
 #include "models/YearFigures.h"
 
 namespace tanvel::commands {
@@ -33,7 +34,11 @@ struct Report {
     if (all && output.empty()) context.usage("--all needs -o FOLDER");
   }
 
+  // The reader's locale's way with numbers and money, once for every page.
+  NumberConventions numbers_;
+
   int run(Context& context) {
+    numbers_ = userNumberConventions();
     const auto intervals = folderIntervals(context);
     if (!intervals) return 1;
     if (!all) {
@@ -60,10 +65,10 @@ struct Report {
       const std::string name = reportFileName(log.slot);
       context.writeOutput((folder / name).string(), made.html);
       context.out << (folder / name).string() << ": " << made.figures.records << " records\n";
-      index.push_back({log.slot, std::string(log.entry.name()), name, std::move(made.figures)});
+      index.push_back({log.slot, std::string(log.entry.name()), name, std::move(made.figures), unitsFor(unitsFile, log.slot)});
     }
     const std::string indexPath = (folder / "index.html").string();
-    context.writeOutput(indexPath, htmlIndex(index, context.today, paperOf()));
+    context.writeOutput(indexPath, htmlIndex(index, context.today, paperOf(), numbers_));
     context.out << indexPath << ": " << index.size() << (index.size() == 1 ? " log\n" : " logs\n");
     return 0;
   }
@@ -82,8 +87,9 @@ struct Report {
     heading.date = context.today;
     heading.paper = paperOf();
     heading.units = units;
-    heading.forecast =
-        forecastRows(contextForecast(context, records, intervals, context.today, std::nullopt, 30, units.distance));
+    heading.numbers = numbers_;
+    heading.forecast = forecastRows(
+        contextForecast(context, number, records, intervals, context.today, std::nullopt, 30, units.distance));
     Page made{{}, logFigures(file, context.today.year)};
     made.html = htmlReport(heading, made.figures, records);
     return made;

@@ -3,7 +3,7 @@
 #include <CLI/CLI.hpp>
 
 #include "cli/CommandTable.h"
-#include "cli/Numbers.h"
+#include "import/Numbers.h"
 #include "formats/Backup.h"
 #include "formats/DataFileText.h"
 
@@ -15,11 +15,12 @@ struct Show {
   std::string bytes;
 
   void addOptions(CLI::App& command) {
-    command.add_option("FILE", file, "The data file: a record file, the directory, the presets or intervals.txt")
+    command.add_option("FILE", file, "The data file: a record file, the directory, the presets, intervals.txt or fuel.txt")
         ->required();
   }
 
-  void check(Context& context) { bytes = context.readInput(file, largestBackupFile, "any data file"); }
+  // A regular file only: git runs it, and a FIFO under the name would keep git waiting.
+  void check(Context& context) { bytes = context.readInput(file, largestBackupFile, "any data file", true); }
 
   int run(Context& context) {
     context.out << dataFileText(file, bytes, decimalText);

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "cli/Json.h"
+#include "formats/Json.h"
 #include "formats/HtmlReport.h"
 #include "models/Forecast.h"
 
@@ -12,22 +12,11 @@
 // wording of its cells for the table, the report and the JSON alike.
 namespace tanvel {
 
-class Context;
-
-// intervals.txt of the data folder; when it does not read, its problem
-// ("intervals.txt:LINE: what is wrong") is said on context.err and there is none.
-std::optional<std::vector<IntervalsLine>> folderIntervals(const Context& context);
-
-// Whether every interval by mileage of the lines can be had in the log's unit; when one
-// cannot (hours beside miles or km), its line is said on context.err.
-bool intervalsFitLog(const Context& context, const std::vector<IntervalsLine>& intervals, int log,
-                     DistanceUnit distance);
-
-// The forecast of a log of the context's folder, in its distance unit, two-digit years
-// read against the system's year (context.today's), whatever day the forecast is for.
-Forecast contextForecast(const Context& context, const std::vector<NumberedRecord>& records,
-                         const std::vector<IntervalsLine>& intervals, const Date& day,
-                         const std::optional<double>& mileage, int within, DistanceUnit distance);
+// Whole miles, as every wording of the forecast gives them; past what llround can hold
+// (a stored mileage may reach 1.7e38), as printf rounds them.
+std::string milesText(double value);
+// A driving rate in miles a day, to a tenth.
+std::string rateText(double milesPerDay);
 
 // The row of a service: "Oil change", "2025-03-02, 148000 mi", "5000 mi, 6 months"
 // (a learned interval with a "~" before it), "153000", "2025-06-24", "mileage", "soon";

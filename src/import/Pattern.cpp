@@ -1,4 +1,4 @@
-#include "cli/Pattern.h"
+#include "import/Pattern.h"
 
 #define PCRE2_CODE_UNIT_WIDTH 8
 #include <pcre2.h>

@@ -7,8 +7,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "cli/Numbers.h"
 #include "core/LogUnits.h"
+#include "core/Numbers.h"
 #include "data/DirectoryEntry.h"
 #include "models/LogListing.h"
 
@@ -17,12 +17,17 @@ namespace tanvel {
 // Keys in the order they are written.
 using Json = nlohmann::ordered_json;
 
-// A stored number as JSON with the text the CSV export writes: a whole number below
-// 1e16 as an integer, anything else as the double of the shortest decimal (which the
-// JSON writer prints with the same digits).
+// The one number rule of every JSON document: a whole number below 1e16 as an integer,
+// anything else as the double it is. A stored single is first the shortest decimal
+// that reads back to it (decimalText, the CSV's text), which is also what a document
+// written as it goes prints.
+inline Json jsonNumber(double value) {
+  if (std::fabs(value) < 1e16 && value == std::trunc(value)) return static_cast<std::int64_t>(value);
+  return value;
+}
 inline Json jsonNumber(float value) {
   if (std::fabs(value) < 1e16f && value == std::trunc(value)) return static_cast<std::int64_t>(value);
-  return std::stod(decimalText(value));
+  return jsonNumber(std::stod(decimalText(value)));
 }
 
 // Every JSON document of the command line is one object that begins with the same three
@@ -49,18 +54,18 @@ Json jsonDocument(std::string_view kind, int version, const LogUnits& units = {}
 std::string jsonDocumentHead(std::string_view kind, int version, const LogUnits& units = {});
 // The units member: {"distance": "km", "volume": "L", "currency": "€"}.
 Json unitsJson(const LogUnits& units);
+// The same on one line, for a document written as it goes.
+std::string unitsJsonText(const LogUnits& units);
 
 // A stored date as the ISO member takes it: YYYY-MM-DD where it reads as month-day-year
 // (two-digit years against currentYear, monthDayYear), otherwise null.
 Json jsonDate(std::string_view stored, int currentYear);
 
 // A record as JSON, the one shape every command gives a record in (the export's schema,
-// doc/tanvel-export.schema.json, describes it as $defs/record):
+// doc/tanvel-export.schema.json, describes it as $defs/record), on one line at the end
+// of `out`:
 //   {"record": 2, "date": null, "storedDate": "6/30/198", "mileage": 12500,
 //    "service": "Tires", "storedService": "Tires" and 42 blanks, "cost": 240}
-Json recordJson(const NumberedRecord& record, int currentYear);
-// The same object written on one line at the end of `out`, for a document written as
-// it goes (the export of a whole folder).
 void appendRecordJson(std::string& out, const NumberedRecord& record, int currentYear);
 
 // A log of the directory as JSON, without its records: its slot, the number field (as
@@ -69,7 +74,7 @@ void appendRecordJson(std::string& out, const NumberedRecord& record, int curren
 //   {"slot": 1, "number": 1, "storedNumber": " 1 ", "name": "Blue van",
 //    "storedName": ..., "lastEntry": "1985-03-07", "storedLastEntry": "03-07-1985"}
 Json logJson(int slot, const DirectoryEntry& entry, int currentYear);
-// Its members as lines of text: each indented by `indent` and ended by ",\n".
+// Its members as lines of text, each indented by `indent` and ended by ",\n".
 void appendLogMembers(std::string& out, int slot, const DirectoryEntry& entry, int currentYear,
                       std::string_view indent);
 

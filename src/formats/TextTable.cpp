@@ -1,4 +1,4 @@
-#include "cli/TextTable.h"
+#include "formats/TextTable.h"
 
 #include <algorithm>
 

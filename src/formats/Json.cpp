@@ -1,4 +1,4 @@
-#include "cli/Json.h"
+#include "formats/Json.h"
 
 #include <cstdio>
 
@@ -9,8 +9,8 @@
 namespace tanvel {
 namespace {
 
-// The members of a record's and of a log's JSON, in order, given to `to` as a tree or a
-// line takes them: the one place each shape is written.
+// The members of a record's and of a log's JSON, in order, given to `to` as a line (or,
+// for a log, a tree) takes them: the one place each shape is written.
 template <typename Members>
 void recordMembers(Members& to, const NumberedRecord& r, int currentYear) {
   to.integer("record", r.number);
@@ -56,11 +56,10 @@ struct TreeMembers {
     json[key] = jsonDate(field, currentYear);
     stored(storedKey, field);
   }
-  void number(const char* key, float value) { json[key] = jsonNumber(value); }
 };
 
-// "key": value, `separator` between members; a number as the CSV's text, which JSON
-// reads as the same number as it stands.
+// "key": value, `separator` between members; a number as the CSV's text, which is
+// jsonNumber's rule as it stands.
 struct LineMembers {
   std::string& out;
   std::string_view separator;
@@ -122,20 +121,23 @@ Json jsonDocument(std::string_view kind, int version, const LogUnits& units) {
 std::string jsonDocumentHead(std::string_view kind, int version, const LogUnits& units) {
   std::string out = "  \"format\": ";
   appendJsonString(out, "tanvel-" + std::string(kind));
-  out += ",\n  \"version\": " + std::to_string(version) + ",\n  \"units\": " + unitsJson(units).dump() + ",\n";
+  out += ",\n  \"version\": " + std::to_string(version) + ",\n  \"units\": " + unitsJsonText(units) + ",\n";
   return out;
+}
+
+std::string unitsJsonText(const LogUnits& units) {
+  std::string out = "{\"distance\": ";
+  appendJsonString(out, distanceName(units.distance));
+  out += ", \"volume\": ";
+  appendJsonString(out, volumeName(units.volume));
+  out += ", \"currency\": ";
+  appendJsonString(out, currencySymbol(units.currency));
+  return out + "}";
 }
 
 Json jsonDate(std::string_view stored, int currentYear) {
   const std::string iso = isoOrEmpty(stored, currentYear);
   return iso.empty() ? Json(nullptr) : Json(iso);
-}
-
-Json recordJson(const NumberedRecord& record, int currentYear) {
-  Json json = Json::object();
-  TreeMembers members{json};
-  recordMembers(members, record, currentYear);
-  return json;
 }
 
 void appendRecordJson(std::string& out, const NumberedRecord& record, int currentYear) {

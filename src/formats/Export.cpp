@@ -1,16 +1,32 @@
-#include "cli/Export.h"
+#include "formats/Export.h"
 
 #include <cstdio>
 
-#include "cli/Csv.h"
-#include "cli/Json.h"
+#include "formats/Json.h"
 #include "core/Date.h"
-#include "cli/Numbers.h"
+#include "core/Numbers.h"
 #include "core/Text.h"
 #include "core/Cp437.h"
 
 namespace tanvel {
 namespace {
+
+// A CSV field (RFC 4180), quoted where it holds a comma, a quote, CR or LF, its quotes
+// doubled.
+void appendCsvField(std::string& out, std::string_view field) {
+  bool quoted = false;
+  for (char c : field) quoted = quoted || c == ',' || c == '"' || c == '\r' || c == '\n';
+  if (!quoted) {
+    out += field;
+    return;
+  }
+  out += '"';
+  for (char c : field) {
+    if (c == '"') out += '"';
+    out += c;
+  }
+  out += '"';
+}
 
 std::string isoOf(const LogRecord& record, int currentYear) {
   const auto date = monthDayYear(record.date(), currentYear);
@@ -83,6 +99,7 @@ std::string folderJson(const PresetTable& presets, const std::vector<ExportedLog
     const ExportedLog& exported = logs[l];
     out += l == 0 ? "\n    {\n" : ",\n    {\n";
     appendLogMembers(out, exported.log.slot, exported.log.entry, currentYear, "      ");
+    out += "      \"units\": " + unitsJsonText(exported.units) + ",\n";
     out += "      \"records\": [";
     out.reserve(out.size() + exported.records.size() * 200);
     for (std::size_t i = 0; i < exported.records.size(); ++i) {

@@ -6,8 +6,8 @@
 #include <string_view>
 #include <vector>
 
-#include "cli/Numbers.h"
-#include "cli/Pattern.h"
+#include "import/Numbers.h"
+#include "import/Pattern.h"
 
 // The rules an import reads a CSV file by: which columns give the record's values, how
 // its dates and numbers are written, what is renamed. A small text file, a rule a line

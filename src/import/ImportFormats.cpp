@@ -1,8 +1,8 @@
-#include "cli/ImportFormats.h"
+#include "import/ImportFormats.h"
 
 #include <algorithm>
 
-#include "cli/Messages.h"
+#include "core/Failure.h"
 #include "data/PresetsFile.h"
 #include "platform/FolderEntries.h"
 #include "platform/Files.h"

@@ -8,9 +8,6 @@
 // too), a field quoted when it holds a comma, a quote, CR or LF, its quotes doubled.
 namespace tanvel {
 
-// Appends the field, quoted where it must be.
-void appendCsvField(std::string& out, std::string_view field);
-
 struct CsvField {
   std::string text;
   int line;  // the line of the file it begins on

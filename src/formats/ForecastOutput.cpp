@@ -1,12 +1,11 @@
-#include "cli/ForecastOutput.h"
+#include "formats/ForecastOutput.h"
 
 #include <cmath>
 #include <cstdio>
 
-#include "cli/Command.h"
-#include "cli/Json.h"
+#include "formats/Json.h"
 #include "core/Text.h"
-#include "cli/TextTable.h"
+#include "formats/TextTable.h"
 #include "core/Cp437.h"
 #include "formats/DateContradictions.h"
 
@@ -15,24 +14,11 @@ namespace {
 
 const char* const none = "-";
 
-// Whole miles; past what llround can hold (a stored mileage may reach 1.7e38), as printf
-// rounds them.
-std::string miles(double value) {
-  if (std::fabs(value) < 1e15) return std::to_string(std::llround(value));
-  char text[64];
-  std::snprintf(text, sizeof text, "%.0f", value);
-  return text;
-}
-
 std::string isoOrNone(const std::optional<Date>& day) { return day ? isoText(*day) : none; }
 
 Json isoOrNull(const std::optional<Date>& day) { return day ? Json(isoText(*day)) : Json(nullptr); }
 
-Json numberOrNull(const std::optional<double>& value) {
-  if (!value) return nullptr;
-  if (*value == std::trunc(*value) && std::fabs(*value) < 1e15) return static_cast<std::int64_t>(*value);
-  return *value;
-}
+Json numberOrNull(const std::optional<double>& value) { return value ? jsonNumber(*value) : Json(nullptr); }
 
 Json textOrNull(const std::string& text) { return text.empty() ? Json(nullptr) : Json(text); }
 
@@ -41,7 +27,7 @@ std::string learnedMark(IntervalSource source) { return source == IntervalSource
 std::string intervalCell(const ServiceForecast& f, DistanceUnit unit) {
   std::string cell;
   if (f.mileageInterval) {
-    cell = learnedMark(f.mileageSource) + miles(*f.mileageInterval) + " " + distanceShort(unit) +
+    cell = learnedMark(f.mileageSource) + milesText(*f.mileageInterval) + " " + distanceShort(unit) +
            (f.convertedFrom ? "*" : "");
   }
   if (f.timeInterval) {
@@ -54,7 +40,7 @@ std::string intervalCell(const ServiceForecast& f, DistanceUnit unit) {
 std::string lastDoneCell(const ServiceForecast& f, DistanceUnit unit) {
   if (f.performances == 0) return "never";
   std::string cell = f.lastDate ? isoText(*f.lastDate) : "";
-  if (f.lastMileage) cell += (cell.empty() ? "" : ", ") + miles(*f.lastMileage) + " " + distanceShort(unit);
+  if (f.lastMileage) cell += (cell.empty() ? "" : ", ") + milesText(*f.lastMileage) + " " + distanceShort(unit);
   return cell;
 }
 
@@ -70,11 +56,6 @@ std::string trimmedText(const std::string& text) {
   return text.substr(first, text.find_last_not_of(' ') - first + 1);
 }
 
-std::string rateText(double milesPerDay) {
-  char text[64];
-  std::snprintf(text, sizeof text, "%.1f", milesPerDay);
-  return text;
-}
 
 // The stored dates beside the forecast's days: of the last record, in record order, that
 // counts and is dated that day (and for a service is a performance of it; for the
@@ -122,39 +103,24 @@ Json sourceJson(IntervalSource source) { return textOrNull(intervalSourceName(so
 
 }  // namespace
 
-std::optional<std::vector<IntervalsLine>> folderIntervals(const Context& context) {
-  IntervalsReading reading = readIntervals();
-  if (!reading.error.empty()) {
-    context.err << reading.error << "\n";
-    return std::nullopt;
-  }
-  return std::move(reading.services);
+std::string milesText(double value) {
+  if (std::fabs(value) < 1e15) return std::to_string(std::llround(value));
+  char text[64];
+  std::snprintf(text, sizeof text, "%.0f", value);
+  return text;
 }
 
-bool intervalsFitLog(const Context& context, const std::vector<IntervalsLine>& intervals, int log,
-                     DistanceUnit distance) {
-  const std::string refusal = unitRefusal(intervals, distance, log);
-  if (!refusal.empty()) context.err << refusal << "\n";
-  return refusal.empty();
-}
-
-Forecast contextForecast(const Context& context, const std::vector<NumberedRecord>& records,
-                         const std::vector<IntervalsLine>& intervals, const Date& day,
-                         const std::optional<double>& mileage, int within, DistanceUnit distance) {
-  ForecastOptions options;
-  options.distance = distance;
-  options.today = day;
-  options.mileage = mileage;
-  options.within = within;
-  options.currentYear = context.today.year;
-  return forecastLog(records, context.presets, intervals, options);
+std::string rateText(double milesPerDay) {
+  char text[64];
+  std::snprintf(text, sizeof text, "%.1f", milesPerDay);
+  return text;
 }
 
 ForecastRow forecastRow(const ServiceForecast& f, DistanceUnit unit) {
   return {f.service,
           lastDoneCell(f, unit),
           intervalCell(f, unit),
-          f.dueMileage ? miles(*f.dueMileage) : none,
+          f.dueMileage ? milesText(*f.dueMileage) : none,
           isoOrNone(f.forecastDay),
           f.setBy == SetBy::none ? none : setByName(f.setBy),
           statusCell(f)};
@@ -206,13 +172,13 @@ std::string forecastText(const Forecast& forecast, const ForecastSubject& subjec
   if (!forecast.todayMileage) {
     out += "no mileage (no record has one; give --mileage M)\n";
   } else {
-    out += (forecast.mileageGiven ? "" : "about ") + miles(*forecast.todayMileage) + " " + unit +
+    out += (forecast.mileageGiven ? "" : "about ") + milesText(*forecast.todayMileage) + " " + unit +
            (forecast.mileageGiven ? " as given\n" : "\n");
   }
   const DrivingRate& rate = forecast.rate;
   if (rate.milesPerDay) {
-    out += "Driving rate: " + rateText(*rate.milesPerDay) + " " + unit + " a day, from " + miles(rate.firstMileage) +
-           " " + unit + " on " + isoText(*rate.firstDay) + " to " + miles(rate.lastMileage) + " " + unit + " on " +
+    out += "Driving rate: " + rateText(*rate.milesPerDay) + " " + unit + " a day, from " + milesText(rate.firstMileage) +
+           " " + unit + " on " + isoText(*rate.firstDay) + " to " + milesText(rate.lastMileage) + " " + unit + " on " +
            isoText(*rate.lastDay) + " (" + std::to_string(rate.spanDays()) + " days)\n";
   } else {
     out += "Driving rate: none, " + rate.reason + "; no day by mileage\n";

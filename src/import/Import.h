@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "cli/ImportRules.h"
+#include "import/ImportRules.h"
 #include "core/Date.h"
 #include "data/LogRecord.h"
 #include "data/PresetTable.h"

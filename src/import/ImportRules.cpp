@@ -1,9 +1,9 @@
-#include "cli/ImportRules.h"
+#include "import/ImportRules.h"
 
 #include <utility>
 
-#include "cli/DateFormat.h"
-#include "cli/Messages.h"
+#include "import/DateFormat.h"
+#include "core/Failure.h"
 #include "platform/Utf8.h"
 #include "data/LogRecord.h"
 

@@ -1,4 +1,4 @@
-#include "cli/DateFormat.h"
+#include "import/DateFormat.h"
 
 #include "models/YearFigures.h"
 

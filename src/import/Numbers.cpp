@@ -1,4 +1,4 @@
-#include "cli/Numbers.h"
+#include "import/Numbers.h"
 
 #include <charconv>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "cli/Import.h"
+#include "import/Import.h"
 
 #include <algorithm>
 #include <array>
@@ -8,9 +8,9 @@
 #include <map>
 #include <optional>
 
-#include "cli/Csv.h"
-#include "cli/DateFormat.h"
-#include "cli/Numbers.h"
+#include "import/Csv.h"
+#include "import/DateFormat.h"
+#include "import/Numbers.h"
 #include "platform/Utf8.h"
 #include "core/Date.h"
 #include "core/Numbers.h"

@@ -1,25 +1,10 @@
-#include "cli/Csv.h"
+#include "import/Csv.h"
 
 #include <csv.h>
 
 #include <memory>
 
 namespace tanvel {
-
-void appendCsvField(std::string& out, std::string_view field) {
-  bool quoted = false;
-  for (char c : field) quoted = quoted || c == ',' || c == '"' || c == '\r' || c == '\n';
-  if (!quoted) {
-    out += field;
-    return;
-  }
-  out += '"';
-  for (char c : field) {
-    if (c == '"') out += '"';
-    out += c;
-  }
-  out += '"';
-}
 
 namespace {
 

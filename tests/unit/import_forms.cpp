@@ -1,0 +1,117 @@
+// The numbers and dates of the files the import reads, in the forms its rules name, and
+// the shortest decimal they read back from.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "core/Date.h"
+#include "import/DateFormat.h"
+#include "import/Numbers.h"
+
+namespace tanvel {
+namespace {
+
+TEST(ImportForms, NumbersAreTheShortestDecimalThatReadsBack) {
+  const std::pair<float, const char*> cases[] = {
+      {0, "0"},           {19.95f, "19.95"},       {-19.95f, "-19.95"},   {45000, "45000"},
+      {0.1f, "0.1"},      {1e-4f, "0.0001"},       {9.9e-5f, "9.9e-05"},  {16777216, "16777216"},
+      {1e15f, "999999986991104"}, {1e16f, "1e+16"}, {1.7014117e38f, "1.7014117e+38"},
+  };
+  for (const auto& [value, text] : cases) {
+    SCOPED_TRACE(text);
+    EXPECT_EQ(decimalText(value), text);
+    const DecimalReading back = readDecimal(text, false);
+    ASSERT_TRUE(back.value);
+    EXPECT_EQ(*back.value, value);
+  }
+}
+
+TEST(ImportForms, ReadsPlainDecimalsAndWithLenientCurrencyAndThousands) {
+  struct Case {
+    const char* text;
+    bool lenient;
+    float value;  // NAN: refused
+  };
+  const Case cases[] = {
+      {"12.5", false, 12.5f},   {"+12.5", false, 12.5f},     {"-.5", false, -0.5f},    {"7.", false, 7},
+      {"1e3", false, 1000},     {"1,234", false, NAN},       {"1,234", true, 1234},    {"1,234,567.5", true, 1234567.5f},
+      {"12,34", true, NAN},     {"1234,567", true, NAN},     {",123", true, NAN},      {"$5", false, NAN},
+      {"$5", true, 5},          {"-$5", true, -5},           {"$-5", true, -5},        {"\xC2\xA3" "5", true, 5},
+      {"5$", true, NAN},        {"0x10", false, NAN},        {"nan", false, NAN},      {"1e", false, NAN},
+      {".", false, NAN},        {"1 000", false, NAN},       {"1.7014118e38", false, NAN},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.text) + (c.lenient ? " lenient" : ""));
+    const DecimalReading reading = readDecimal(c.text, c.lenient);
+    if (std::isnan(c.value)) {
+      EXPECT_FALSE(reading.value);
+      EXPECT_FALSE(reading.problem.empty());
+    } else {
+      ASSERT_TRUE(reading.value) << reading.problem;
+      EXPECT_EQ(*reading.value, c.value);
+    }
+  }
+}
+
+// The forms the import's rules name: "," as the decimal mark with "." between thousands
+// unless another is named, a blank (a no-break one too) between thousands, a currency
+// sign before or after with or without a blank.
+TEST(ImportForms, ReadsNumbersInTheFormsOfOtherLocales) {
+  const NumberForm german{',', ".", true, true}, french{',', " ", true, true}, us{'.', ",", true, true},
+      none{',', "", false, false};
+  struct Case {
+    const char* text;
+    const NumberForm& form;
+    float value;  // NAN: refused
+  };
+  const Case cases[] = {
+      {"1.234,50 \xE2\x82\xAC", german, 1234.5f}, {"39,95\xE2\x82\xAC", german, 39.95f},
+      {"\xE2\x82\xAC 39,95", german, 39.95f},      {"-1.234,50 \xE2\x82\xAC", german, -1234.5f},
+      {"39,95\xC2\xA0\xE2\x82\xAC", german, 39.95f}, {"1.234.567", german, 1234567},
+      {"1,234.50", german, NAN},                    {"12.5", german, NAN},
+      {"1 234,50", french, 1234.5f},                {"1\xE2\x80\xAF" "234,50", french, 1234.5f},
+      {"$1,234.50", us, 1234.5f},                   {"1,234.50 $", us, 1234.5f},
+      {"\xC2\xA3" "19.99", us, 19.99f},            {"12,34", us, NAN},
+      {"39,95", none, 39.95f},                      {"1.234,50", none, NAN},
+      {"39,95 \xE2\x82\xAC", none, NAN},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    const DecimalReading reading = readNumber(c.text, c.form);
+    if (std::isnan(c.value)) {
+      EXPECT_FALSE(reading.value);
+    } else {
+      ASSERT_TRUE(reading.value) << reading.problem;
+      EXPECT_EQ(*reading.value, c.value);
+    }
+  }
+}
+
+TEST(ImportForms, ReadsDatesInTheFormsTheRulesName) {
+  struct Case {
+    const char* text;
+    const char* format;
+    const char* iso;  // "": none
+  };
+  const Case cases[] = {
+      {"1/15/2024", "%m/%d/%Y", "2024-01-15"},  {"01/05/2024", "%m/%d/%Y", "2024-01-05"},
+      {"15/01/2024", "%m/%d/%Y", ""},           {"15/01/2024", "%d/%m/%Y", "2024-01-15"},
+      {"2.3.2024", "%d.%m.%Y", "2024-03-02"},   {"2024-01-15", "%Y-%m-%d", "2024-01-15"},
+      {"2024-1-5", "%Y-%m-%d", "2024-01-05"},   {"2024-01-15 08:30", "%Y-%m-%d", "2024-01-15"},
+      {"2024-01-15T08:30:00", "%Y-%m-%d", "2024-01-15"}, {"2024-01-15x", "%Y-%m-%d", ""},
+      {"29.02.2023", "%d.%m.%Y", ""},           {"15.01.24", "%d.%m.%y", "2024-01-15"},
+      {"15.01.27", "%d.%m.%y", "1927-01-15"},   {"15.01.024", "%d.%m.%Y", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.text) + " as " + c.format);
+    const std::optional<Date> date = readDateAs(c.text, c.format, 2026);
+    EXPECT_EQ(date ? isoText(*date) : "", c.iso);
+  }
+  EXPECT_EQ(dateFormatProblem("%d.%m.%Y"), "");
+  EXPECT_EQ(dateFormatProblem("%d.%d.%Y"),
+            "a date format names the day (%d), the month (%m) and the year (%Y or %y) once each");
+  EXPECT_EQ(dateFormatProblem("%d/%m/%Q"), "%Q is none of %d, %m, %Y, %y");
+}
+
+}  // namespace
+}  // namespace tanvel
