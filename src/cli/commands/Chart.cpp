@@ -1,6 +1,5 @@
 // tanvel chart: a bar a year of a log's cost, mileage or cost per mile, in the glyphs
 // the terminal's character set has.
-#include <cstdlib>
 
 #include <CLI/CLI.hpp>
 
@@ -50,9 +49,8 @@ struct Chart {
     ChartOptions options;
     options.value = what == "mileage" ? YearValue::mileage : perDistance ? YearValue::costPerMile : YearValue::cost;
     options.glyphs = chartGlyphsFor(userCodeset());
-    // https://no-color.org: any value but an empty one.
-    const char* noColor = std::getenv("NO_COLOR");
-    options.colour = standardOutputIsTerminal() && !(noColor && *noColor);
+    const bool refused = colourRefused();
+    options.colour = standardOutputIsTerminal() && !refused;
     const LogFigures figures = logFigures(context.records, context.today.year);
     const std::string heading = chartHeading(options.value, context.units);
     if (figures.years.empty()) {

@@ -7,6 +7,7 @@
 #include "cli/CommandTable.h"
 #include "data/UnitsFile.h"
 #include "formats/ForecastOutput.h"
+#include "formats/DateContradictions.h"
 #include "formats/HtmlReport.h"
 #include "models/LogListing.h"
 #include "platform/StandardOutput.h"
@@ -88,8 +89,12 @@ struct Report {
     heading.paper = paperOf();
     heading.units = units;
     heading.numbers = numbers_;
-    heading.forecast = forecastRows(
-        contextForecast(context, number, records, intervals, context.today, std::nullopt, 30, units.distance));
+    heading.currentYear = context.today.year;
+    const Forecast forecast =
+        contextForecast(context, number, records, intervals, context.today, std::nullopt, 30, units.distance);
+    heading.forecast = forecastRows(forecast);
+    if (const std::string notDone = notDoneLine(forecast); !notDone.empty()) heading.forecastNotes.push_back(notDone);
+    for (const MisdatedRecord& m : forecast.misdated) heading.forecastNotes.push_back(misdatedText(m));
     Page made{{}, logFigures(file, context.today.year)};
     made.html = htmlReport(heading, made.figures, records);
     return made;
