@@ -33,7 +33,7 @@ struct Summary final : Command {
   }
 
   int run(Context& context) override {
-    context.out << summaryReport(context.records, context.log, year >= 0 ? &year : nullptr, json);
+    context.out << summaryReport(context.records, context.log, year >= 0 ? &year : nullptr, json, context.units);
     return 0;
   }
 };
