@@ -76,3 +76,23 @@ TEST_F(FuelFolder, CheckNamesTheStaleLinesAndAFileThatDoesNotReadIsSaid) {
 
 }  // namespace
 }  // namespace tanvel::test
+
+namespace tanvel::test {
+namespace {
+
+TEST(FuelForecast, TheRecordsFuelTxtNamesAreNoService) {
+  TempFolder folder;
+  writeLog(folder, {recordBytes(41000, "01-10-26", "Shell station", 40), recordBytes(41300, "02-10-26", "Oil change", 50),
+                    recordBytes(41600, "03-10-26", "Shell station", 42), recordBytes(41900, "04-10-26", "Oil change", 50)});
+  folder.write("tanstrg.dat", presetsFile({"Oil change"}));
+  const std::vector<std::string> forecast = {"forecast", "--log", "1", "--json", "--today", "2026-05-01", "-C", folder.path()};
+  EXPECT_NE(runCli(forecast).out.find("Shell station"), std::string::npos);
+  folder.write("fuel.txt", "1 1 2026-01-10 41000 12 gal full\n1 3 2026-03-10 41600 12 gal full\n");
+  const CliRun run = runCli(forecast);
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.out.find("Shell station"), std::string::npos);
+  EXPECT_NE(run.out.find("Oil change"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace tanvel::test
