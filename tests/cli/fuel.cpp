@@ -58,6 +58,19 @@ TEST_F(FuelFolder, EconomyIsATableOfTheFillsWithWhyAFillHasNoFigure) {
   }
 }
 
+TEST_F(FuelFolder, TheChartHasABarAMonthOfTheTanksClosedInIt) {
+  const CliRun run = runCli({"chart", "--log", "1", "--what", "economy", "--by", "month", "-C", folder.path()});
+  EXPECT_EQ(run.status, 0);
+  ASSERT_EQ(run.out.substr(0, run.out.find('\n')), "Fuel economy in mpg per month, log 1");
+  std::vector<std::string> lines;
+  for (std::size_t at = run.out.find('\n') + 1; at < run.out.size(); at = run.out.find('\n', at) + 1) {
+    const std::string line = run.out.substr(at, run.out.find('\n', at) - at);
+    lines.push_back(line.substr(0, 8) + "|" + line.substr(line.rfind(' ') + 1));
+  }
+  EXPECT_EQ(lines, (std::vector<std::string>{"2026-01 |25.0", "2026-02 |30.0", "2026-03 |-"}));
+  EXPECT_EQ(runCli({"chart", "--log", "1", "--by", "month", "-C", folder.path()}).status, 2);
+}
+
 TEST_F(FuelFolder, CheckNamesTheStaleLinesAndAFileThatDoesNotReadIsSaid) {
   CliRun run = runCli({"check", "-C", folder.path()});
   EXPECT_EQ(run.status, 1);
