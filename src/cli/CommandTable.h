@@ -43,7 +43,8 @@
     needsFolder | takesLock)                                                                            \
   X(check, "check", "The sync tools' conflict copies of the data files, and what differs",              \
     needsFolder | listsConflictCopies)                                                                  \
-  X(show, "show", "Any data file as text, one record a line (git's textconv)", noSetup)
+  X(show, "show", "Any data file as text, one record a line (git's textconv)", noSetup)                 \
+  X(help, "help", "What 'tanvel COMMAND --help' prints: tanvel help import csv", noSetup)
 
 namespace tanvel::commands {
 
