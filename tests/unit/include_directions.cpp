@@ -34,7 +34,7 @@ const std::map<std::string, std::set<std::string>> allowed = {
     {"reports", {"core", "console", "data", "session", "models"}},
     {"presets", {"core", "console", "data", "session"}},
     {"app", {"core", "console", "data", "session", "directory", "records", "reports", "presets"}},
-    {"", {"core", "console", "platform", "platform/tty", "data", "session", "app", "cli"}},
+    {"", {"core", "console", "platform", "platform/tty", "data", "session", "app", "formats", "cli"}},
 };
 
 struct Include {
