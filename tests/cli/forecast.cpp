@@ -226,6 +226,22 @@ TEST_F(ForecastFolder, EveryServiceOfTheLogAndTheDateToCheck) {
       << "--only-due stays silent for cron";
 }
 
+TEST_F(ForecastFolder, DueWithoutAMileageTakesTheForecastsEstimate) {
+  writeLog(folder, regularLog(30, {{"Oil change", {0, 300}}}));
+  const nlohmann::json forecast = nlohmann::json::parse(runCli({"forecast", "--log", "1", "--json"}).out);
+  const std::string estimate = std::to_string(std::llround(forecast["mileage"].get<double>()));
+  const CliRun due = runCli({"due", "--log", "1"});
+  EXPECT_EQ(due.status, 0) << due.err;
+  EXPECT_EQ(due.err, "tanvel: no --mileage: today's taken as about " + estimate +
+                         " miles, as tanvel forecast estimates it\n");
+  EXPECT_EQ(due.out, runCli({"due", "--log", "1", "--mileage", estimate}).out);
+
+  writeLog(folder, {});
+  const CliRun empty = runCli({"due", "--log", "1"});
+  EXPECT_EQ(empty.status, 1);
+  EXPECT_EQ(empty.err, "tanvel: no record of log 1 has a mileage to estimate today's from; give --mileage M\n");
+}
+
 TEST_F(ForecastFolder, OnlyDueSaysNothingUntilSomethingIsDue) {
   writeLog(folder, regularLog(30, {{"Oil change", {0, 300}}, {"Tire rotation", {0, 180, 360}}}));
   folder.write("intervals.txt", "Oil change: 5000 miles, 180 days\n");
