@@ -72,6 +72,8 @@ class Context {
   const Date today;
   // The command's name as typed: "export csv".
   const std::string command;
+  // Every command and option of the command line, as CLI11 holds them (for completion).
+  const CLI::App* commandTree = nullptr;
 
   // From the command line: -C/--dir as given (needsFolder), --log's number (0 when
   // not given).

@@ -144,11 +144,12 @@ std::string extrasProblem(CLI::App& app) {
   return what + "; did you mean " + quotedChoices(nearest) + "?";
 }
 
-int runCommand(Registered& chosen, const std::string& dirBefore, bool dirAfter, std::ostream& out,
-               std::ostream& err, const std::optional<Date>& today) {
+int runCommand(const CLI::App& app, Registered& chosen, const std::string& dirBefore, bool dirAfter,
+               std::ostream& out, std::ostream& err, const std::optional<Date>& today) {
   const TableLine& line = *chosen.line;
   // Read here, so that a clock that fails is said as any failure is.
   Context context(out, err, today ? *today : systemToday(), line.name);
+  context.commandTree = &app;
   context.dir = dirAfter ? chosen.dir : dirBefore;
   context.log = chosen.log;
   chosen.command->check(context);
@@ -216,7 +217,7 @@ int runParsed(int argc, const char* const* argv, std::ostream& out, std::ostream
     if (!dirAfter && dirBeforeOption->count() > 0) {
       throw UsageProblem{"-C/--dir: " + std::string(chosen->line->name) + " takes no data folder", commandPath(app)};
     }
-    const int status = runCommand(*chosen, dirBefore, dirAfter && dirAfter->count() > 0, out, err, today);
+    const int status = runCommand(app, *chosen, dirBefore, dirAfter && dirAfter->count() > 0, out, err, today);
     out.flush();
     if (!out) {
       sayProblem(err, "cannot write to standard output");
