@@ -19,6 +19,7 @@
 #include "cli/Options.h"
 #include "core/NearestWords.h"
 #include "platform/Clock.h"
+#include "platform/SharedLibrary.h"
 
 namespace tanvel {
 namespace commands {
@@ -182,11 +183,15 @@ int runParsed(int argc, const char* const* argv, std::ostream& out, std::ostream
     CLI::App* command = commandFor(app, line.name, line.help);
     if (!line.code->bind) continue;
     Registered& r = registered.emplace_back(Registered{&line, command, nullptr});
-    if (line.setup & (needsFolder | needsDirectory | needsLog | optionalLog | needsPresets | takesLock)) {
-      r.dirOption = addFolderOption(*command, r.dir);
-    }
-    if (line.setup & (needsLog | optionalLog)) addLogOption(*command, r.log, (line.setup & needsLog) != 0);
-    r.command = line.code->bind(*command);
+    // A command's options are made once the command line names it: a start that runs
+    // one command (or none, --version) builds no other's.
+    command->preparse_callback([&r, command](std::size_t) {
+      if (r.line->setup & (needsFolder | needsDirectory | needsLog | optionalLog | needsPresets | takesLock)) {
+        r.dirOption = addFolderOption(*command, r.dir);
+      }
+      if (r.line->setup & (needsLog | optionalLog)) addLogOption(*command, r.log, (r.line->setup & needsLog) != 0);
+      r.command = r.line->code->bind(*command);
+    });
   }
 
   try {
@@ -232,6 +237,9 @@ int runParsed(int argc, const char* const* argv, std::ostream& out, std::ostream
     return statusRefused;
   } catch (const Failure& f) {
     sayProblem(err, failureText(f));
+    return statusRefused;
+  } catch (const LibraryUnavailable& missing) {
+    sayProblem(err, missing.message);
     return statusRefused;
   }
 }

@@ -69,11 +69,15 @@ root="$work/root"
 dpkg-deb -x "$deb" "$root"
 program="$root/usr/bin/tanvel"
 
-# Each library the program links names the package that holds it in Depends.
+# Each library the program links, and each its dlopen notes declare, names the package
+# that holds it in Depends.
 depends="$(field Depends)"
 libraries="$(ldd "$program")"
-for soname in $(objdump -p "$program" | awk '$1 == "NEEDED" { print $2 }'); do
+loaded="$(loaded_sonames "$program")"
+[[ -n "$loaded" ]] || fail "usr/bin/tanvel declares no library it loads itself"
+for soname in $(objdump -p "$program" | awk '$1 == "NEEDED" { print $2 }') $loaded; do
   path="$(awk -v soname="$soname" '$1 == soname { print $3 }' <<<"$libraries")"
+  [[ -n "$path" ]] || path="$(/sbin/ldconfig -p | awk -v soname="$soname" '$1 == soname { print $NF; exit }')"
   # On a merged /usr the loader may find the library under the other of its two names.
   owner="$(dpkg -S "$path" 2>/dev/null || dpkg -S "${path#/usr}" 2>/dev/null ||
     dpkg -S "/usr$path" 2>/dev/null)" || fail "no package holds $soname ($path)"

@@ -24,7 +24,7 @@ const std::map<std::string, std::set<std::string>> allowed = {
     {"platform/tty", {"core", "console", "platform"}},
     {"data", {"core", "console", "platform"}},
     {"models", {"core", "console", "data"}},
-    {"formats", {"core", "console", "data", "models"}},
+    {"formats", {"core", "console", "platform", "data", "models"}},
     {"import", {"core", "platform", "data", "models"}},
     {"cli", {"core", "console", "platform", "data", "models", "formats", "import"}},
     {"cli/commands", {"core", "console", "platform", "data", "models", "formats", "import", "cli"}},
@@ -34,7 +34,7 @@ const std::map<std::string, std::set<std::string>> allowed = {
     {"reports", {"core", "console", "data", "session", "models"}},
     {"presets", {"core", "console", "data", "session"}},
     {"app", {"core", "console", "data", "session", "directory", "records", "reports", "presets"}},
-    {"", {"core", "console", "platform", "platform/tty", "data", "session", "app", "cli"}},
+    {"", {"core", "console", "platform", "platform/tty", "data", "session", "app", "formats", "cli"}},
 };
 
 struct Include {
