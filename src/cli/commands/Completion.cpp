@@ -3,7 +3,12 @@
 // the data folder or come with the program.
 #include <set>
 
+// GCC 12 warns of a null dereference inside the standard library as it inlines CLI11's
+// split here; the warning is false, and only the headers are exempt.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wnull-dereference"
 #include <CLI/CLI.hpp>
+#pragma GCC diagnostic pop
 
 #include "cli/CommandTable.h"
 #include "core/Text.h"
@@ -57,7 +62,7 @@ void describe(const CLI::App& app, const std::string& path, std::vector<Completi
     for (const std::string& name : option->get_snames()) o.names.push_back("-" + name);
     for (const std::string& name : option->get_lnames()) o.names.push_back("--" + name);
     o.help = option->get_description();
-    o.takesValue = option->get_type_size_max() > 0;
+    o.takesValue = option->get_items_expected_max() > 0;
     if (o.takesValue) o.value = optionValue(o.names.back(), option->get_type_name());
     command.options.push_back(std::move(o));
   }
@@ -85,7 +90,7 @@ struct Completion {
   int run(Context& context) {
     if (!list.empty()) return values(context);
     std::vector<CompletionCommand> commands;
-    describe(*context.commandTree, "", commands);
+    describe(*context.commandTree(), "", commands);
     context.out << (shell == "bash" ? bashCompletion(commands) : shell == "zsh" ? zshCompletion(commands)
                                                                                : fishCompletion(commands));
     return 0;
