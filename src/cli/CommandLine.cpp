@@ -155,11 +155,12 @@ void bindOptions(Registered& r) {
   r.command = r.line->code->bind(*r.app);
 }
 
-int runCommand(const CLI::App& app, std::vector<Registered>& registered, Registered& chosen, const std::string& dirBefore, bool dirAfter,
-               std::ostream& out, std::ostream& err, const std::optional<Date>& today) {
+int runCommand(const CLI::App& app, std::vector<Registered>& registered, Registered& chosen,
+               const std::string& dirBefore, bool dirAfter, std::ostream& out, std::ostream& err,
+               const std::optional<Date>& today, const std::optional<std::int64_t>& seconds) {
   const TableLine& line = *chosen.line;
   // Read here, so that a clock that fails is said as any failure is.
-  Context context(out, err, today ? *today : systemToday(), line.name);
+  Context context(out, err, today ? *today : systemToday(), line.name, seconds);
   context.commandTree = [&app, &registered] {
     for (Registered& r : registered) bindOptions(r);
     return &app;
@@ -173,7 +174,8 @@ int runCommand(const CLI::App& app, std::vector<Registered>& registered, Registe
 }
 
 int runParsed(int argc, const char* const* argv, std::ostream& out, std::ostream& err,
-              const std::optional<Date>& today, std::optional<std::string>* screensFolder) {
+              const std::optional<Date>& today, std::optional<std::string>* screensFolder,
+              const std::optional<std::int64_t>& seconds) {
   CLI::App app("TANVEL keeps the service logs of up to fifteen vehicles. Without a command it is the\n"
                "full-screen program on the data files of the current directory, or of FOLDER with\n"
                "-C FOLDER; the commands below read and add to the same files from scripts, and never\n"
@@ -229,7 +231,8 @@ int runParsed(int argc, const char* const* argv, std::ostream& out, std::ostream
     if (!dirAfter && dirBeforeOption->count() > 0) {
       throw UsageProblem{"-C/--dir: " + std::string(chosen->line->name) + " takes no data folder", commandPath(app)};
     }
-    const int status = runCommand(app, registered, *chosen, dirBefore, dirAfter && dirAfter->count() > 0, out, err, today);
+    const int status =
+        runCommand(app, registered, *chosen, dirBefore, dirAfter && dirAfter->count() > 0, out, err, today, seconds);
     out.flush();
     if (!out) {
       sayProblem(err, "cannot write to standard output");
@@ -254,11 +257,12 @@ int runParsed(int argc, const char* const* argv, std::ostream& out, std::ostream
 }  // namespace
 
 int runCommandLine(int argc, const char* const* argv, std::ostream& out, std::ostream& err,
-                   const std::optional<Date>& today, std::optional<std::string>* screensFolder) {
+                   const std::optional<Date>& today, std::optional<std::string>* screensFolder,
+              const std::optional<std::int64_t>& seconds) {
   // Memory that runs out anywhere (an input of a gigabyte, say) ends the command as any
   // failure does, not with an abort.
   try {
-    return runParsed(argc, argv, out, err, today, screensFolder);
+    return runParsed(argc, argv, out, err, today, screensFolder, seconds);
   } catch (const std::bad_alloc&) {
     sayProblem(err, "out of memory");
     return statusRefused;
