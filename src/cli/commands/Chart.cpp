@@ -51,7 +51,7 @@ struct Chart {
     const DistanceUnit unit = context.units.distance;
     const bool perDistance = what.rfind("cost-per-", 0) == 0;
     if (perDistance && what != std::string("cost-per-") + distancePer(unit)) {
-      throw Refusal{context.logName() + " is kept in " + distanceName(unit) + ": --what cost-per-" + distancePer(unit)};
+      throw Refusal{context.logName() + " is kept in " + distanceName(unit) + ": give --what cost-per-" + distancePer(unit)};
     }
     ChartOptions options;
     options.value = what == "mileage" ? YearValue::mileage : perDistance ? YearValue::costPerMile : YearValue::cost;
