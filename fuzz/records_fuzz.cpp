@@ -42,17 +42,17 @@ void checkFirstPage(const std::string& records) {
   app.terminal.type(test::passNotice).type("M1\r");
   app.run();
   FUZZ_CHECK(app.scriptEnded, app.snapshot());
-  bool fits = true;
+  // Each record keeps its row whatever its widths; a wide mileage moves the service on,
+  // and a cost wider than nine places reaches back into it.
   for (int k = 1; k <= 15; ++k) {
     LogRecord record = recordOf(records, k);
-    fits = fits && formatMask("######", record.mileage()).size() == 6 &&
-           formatMask("###.##", record.cost()).size() == 6;
-  }
-  for (int k = 1; fits && k <= 15; ++k) {
-    LogRecord record = recordOf(records, k);
     FUZZ_CHECK(cellsOf(app, k + 5, 7, 8) == record.date(), app.snapshot());
-    FUZZ_CHECK(cellsOf(app, k + 5, 25, 47) == record.service(), app.snapshot());
+    if (formatMask("######", record.mileage()).size() == 6 && formatMask("###.##", record.cost()).size() <= 9) {
+      FUZZ_CHECK(cellsOf(app, k + 5, 25, 47) == record.service(), app.snapshot());
+    }
   }
+  FUZZ_CHECK(app.row(21) == std::string(80, ' '), app.snapshot());
+  FUZZ_CHECK(app.text(22, 1, 37) == "Press letter for desired function ...", app.snapshot());
   FUZZ_CHECK(app.text(23, 2, 11) == "N= next pag", app.snapshot());
   FUZZ_CHECK(app.text(24, 5, 17) == "J= jump to record", app.snapshot());
 }

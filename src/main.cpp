@@ -11,13 +11,51 @@
 
 #include "app/App.h"
 #include "cli/CommandLine.h"
+#include "cli/Folder.h"
 #include "cli/Messages.h"
 #include "data/DataFolderLock.h"
 #include "data/SyncConflicts.h"
+#include "formats/Export.h"
+#include "platform/Clock.h"
 #include "platform/Files.h"
 #include "platform/FolderLock.h"
 #include "platform/SpoolerPrinter.h"
 #include "platform/tty/TtyTerminal.h"
+
+namespace {
+
+constexpr const char* unsavedFileName = "tanvel-unsaved.csv";
+
+// The record the error screen could not save, as the row `tanvel import csv` takes, on
+// standard error and added to tanvel-unsaved.csv in the data folder (which begins with
+// the export's header, so the import takes the file as it stands): what was typed is
+// not lost with the screen.
+void keepUnsavedRecord(const tanvel::UnsavedRecord& unsaved, int log) {
+  using namespace tanvel;
+  const std::string row = recordCsvRow(unsaved.record, unsaved.number, systemToday().year);
+  sayProblem(std::cerr, "not saved, the record file was replaced: " + row);
+  std::string folder = currentFolder();
+  if (folder.empty()) folder = ".";
+  const std::string path = folder + "/" + unsavedFileName;
+  try {
+    std::string text;
+    try {
+      // As a data file is read: a FIFO under the name is refused, never waited on.
+      text = readWholeFile(unsavedFileName, "keepUnsavedRecord");
+    } catch (const Failure& f) {
+      if (f.code != Failure::fileNotFound) throw Refusal{f.detail.empty() ? failureText(f) : f.detail};
+    }
+    if (text.empty()) text = std::string(csvHeader) + "\r\n";
+    if (text.back() != '\n') text += "\r\n";
+    writeOutputFile(path, text + row + "\r\n", folder);
+    sayProblem(std::cerr, "the record is kept in " + shellWord(path) + "; tanvel import csv --log " +
+                              std::to_string(log) + " " + shellWord(path) + " adds it");
+  } catch (const Refusal& refusal) {
+    sayProblem(std::cerr, "the record could not be kept: " + refusal.message);
+  }
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
   using namespace tanvel;
@@ -81,6 +119,7 @@ int main(int argc, char** argv) {
   terminal->restore();
   if (memoryOut) sayProblem(std::cerr, "out of memory");
   if (!session.failureDetail.empty()) sayProblem(std::cerr, session.failureDetail);
+  if (session.unsavedRecord) keepUnsavedRecord(*session.unsavedRecord, wholeNumber(session.state.selectedLogNumber));
   if (!conflictCopies.empty()) sayProblem(std::cerr, conflictCopies);
   return status;
 }

@@ -5,6 +5,7 @@
 #pragma GCC diagnostic ignored "-Wnull-dereference"
 #include "cli/CommandLine.h"
 
+#include <algorithm>
 #include <memory>
 #include <new>
 #include <vector>
@@ -16,7 +17,9 @@
 #include "cli/CommandTable.h"
 #include "cli/Messages.h"
 #include "cli/Options.h"
+#include "core/NearestWords.h"
 #include "platform/Clock.h"
+#include "platform/SharedLibrary.h"
 
 namespace tanvel {
 namespace commands {
@@ -95,11 +98,58 @@ std::string commandPath(const CLI::App& app) {
   return path;
 }
 
+// tanvel help WORDS...: the words are help's, not commands to run ("help import csv"
+// would otherwise be import csv with no --log), so "--" goes before them.
+std::vector<const char*> helpWords(int argc, const char* const* argv) {
+  std::vector<const char*> args(argv, argv + argc);
+  std::size_t i = 1;
+  while (i < args.size() && args[i][0] == '-') {
+    const std::string_view option = args[i];
+    i += option == "-C" || option == "--dir" ? 2 : 1;
+  }
+  if (i + 1 < args.size() && std::string_view(args[i]) == "help" && std::string_view(args[i + 1]) != "--help" &&
+      std::string_view(args[i + 1]) != "-h") {
+    args.insert(args.begin() + static_cast<std::ptrdiff_t>(i) + 1, "--");
+  }
+  return args;
+}
+
+// A word CLI11 did not take, said as git says it: one that names no command of the
+// command, or an option the command lacks, with the nearest ones it has.
+std::string extrasProblem(CLI::App& app) {
+  CLI::App* current = &app;
+  while (!current->get_subcommands().empty()) current = current->get_subcommands().front();
+  const std::vector<std::string> left = current->remaining();
+  if (left.empty()) return {};
+  // An option before a word: "import csv --dryrun file.csv" is about the option.
+  auto chosen = std::find_if(left.begin(), left.end(), [](const std::string& w) { return w.size() > 1 && w[0] == '-'; });
+  const std::string word = chosen == left.end() ? left.front() : *chosen;
+  std::vector<std::string> names;
+  if (word[0] == '-') {
+    for (const CLI::Option* option : current->get_options()) {
+      for (const std::string& name : option->get_lnames()) names.push_back("--" + name);
+      for (const std::string& name : option->get_snames()) names.push_back("-" + name);
+    }
+  } else {
+    for (const CLI::App* sub : current->get_subcommands([](CLI::App*) { return true; })) {
+      if (!sub->get_group().empty()) names.push_back(sub->get_name());
+    }
+    // A command that takes no commands of its own: CLI11's words say it.
+    if (names.empty()) return {};
+  }
+  const std::string where = current == &app ? "" : " of '" + commandPath(app) + "'";
+  const std::string what = word[0] == '-' ? "'" + word + "' is not an option" + where
+                                          : "'" + word + "' is not a command" + where;
+  const std::vector<std::string> nearest = nearestWords(word, names);
+  if (nearest.empty()) return what + " (see '" + commandPath(app) + " --help')";
+  return what + "; did you mean " + quotedChoices(nearest) + "?";
+}
+
 int runCommand(Registered& chosen, const std::string& dirBefore, bool dirAfter, std::ostream& out,
-               std::ostream& err, const std::optional<Date>& today) {
+               std::ostream& err, const std::optional<Date>& today, const std::optional<std::int64_t>& seconds) {
   const TableLine& line = *chosen.line;
   // Read here, so that a clock that fails is said as any failure is.
-  Context context(out, err, today ? *today : systemToday(), line.name);
+  Context context(out, err, today ? *today : systemToday(), line.name, seconds);
   context.dir = dirAfter ? chosen.dir : dirBefore;
   context.log = chosen.log;
   chosen.command->check(context);
@@ -109,7 +159,8 @@ int runCommand(Registered& chosen, const std::string& dirBefore, bool dirAfter, 
 }
 
 int runParsed(int argc, const char* const* argv, std::ostream& out, std::ostream& err,
-              const std::optional<Date>& today, std::optional<std::string>* screensFolder) {
+              const std::optional<Date>& today, std::optional<std::string>* screensFolder,
+              const std::optional<std::int64_t>& seconds) {
   CLI::App app("TANVEL keeps the service logs of up to fifteen vehicles. Without a command it is the\n"
                "full-screen program on the data files of the current directory, or of FOLDER with\n"
                "-C FOLDER; the commands below read and add to the same files from scripts, and never\n"
@@ -132,19 +183,26 @@ int runParsed(int argc, const char* const* argv, std::ostream& out, std::ostream
     CLI::App* command = commandFor(app, line.name, line.help);
     if (!line.code->bind) continue;
     Registered& r = registered.emplace_back(Registered{&line, command, nullptr});
-    if (line.setup & (needsFolder | needsDirectory | needsLog | optionalLog | needsPresets | takesLock)) {
-      r.dirOption = addFolderOption(*command, r.dir);
-    }
-    if (line.setup & (needsLog | optionalLog)) addLogOption(*command, r.log, (line.setup & needsLog) != 0);
-    r.command = line.code->bind(*command);
+    // A command's options are made once the command line names it: a start that runs
+    // one command (or none, --version) builds no other's.
+    command->preparse_callback([&r, command](std::size_t) {
+      if (r.line->setup & (needsFolder | needsDirectory | needsLog | optionalLog | needsPresets | takesLock)) {
+        r.dirOption = addFolderOption(*command, r.dir);
+      }
+      if (r.line->setup & (needsLog | optionalLog)) addLogOption(*command, r.log, (r.line->setup & needsLog) != 0);
+      r.command = r.line->code->bind(*command);
+    });
   }
 
   try {
-    app.parse(argc, argv);
+    const std::vector<const char*> args = helpWords(argc, argv);
+    app.parse(static_cast<int>(args.size()), args.data());
   } catch (const CLI::Success& success) {
     return app.exit(success, out, err);
   } catch (const CLI::ParseError& e) {
-    sayProblem(err, std::string(e.what()) + " (see '" + commandPath(app) + " --help')");
+    // A mistyped word is said before what it left missing (--dryrun before --log).
+    const std::string extras = extrasProblem(app);
+    sayProblem(err, extras.empty() ? std::string(e.what()) + " (see '" + commandPath(app) + " --help')" : extras);
     return statusUsage;
   }
 
@@ -164,7 +222,7 @@ int runParsed(int argc, const char* const* argv, std::ostream& out, std::ostream
     if (!dirAfter && dirBeforeOption->count() > 0) {
       throw UsageProblem{"-C/--dir: " + std::string(chosen->line->name) + " takes no data folder", commandPath(app)};
     }
-    const int status = runCommand(*chosen, dirBefore, dirAfter && dirAfter->count() > 0, out, err, today);
+    const int status = runCommand(*chosen, dirBefore, dirAfter && dirAfter->count() > 0, out, err, today, seconds);
     out.flush();
     if (!out) {
       sayProblem(err, "cannot write to standard output");
@@ -180,17 +238,21 @@ int runParsed(int argc, const char* const* argv, std::ostream& out, std::ostream
   } catch (const Failure& f) {
     sayProblem(err, failureText(f));
     return statusRefused;
+  } catch (const LibraryUnavailable& missing) {
+    sayProblem(err, missing.message);
+    return statusRefused;
   }
 }
 
 }  // namespace
 
 int runCommandLine(int argc, const char* const* argv, std::ostream& out, std::ostream& err,
-                   const std::optional<Date>& today, std::optional<std::string>* screensFolder) {
+                   const std::optional<Date>& today, std::optional<std::string>* screensFolder,
+              const std::optional<std::int64_t>& seconds) {
   // Memory that runs out anywhere (an input of a gigabyte, say) ends the command as any
   // failure does, not with an abort.
   try {
-    return runParsed(argc, argv, out, err, today, screensFolder);
+    return runParsed(argc, argv, out, err, today, screensFolder, seconds);
   } catch (const std::bad_alloc&) {
     sayProblem(err, "out of memory");
     return statusRefused;

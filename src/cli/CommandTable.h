@@ -29,6 +29,9 @@
   X(group, "interval", "The intervals the forecast takes from intervals.txt", noSetup)                  \
   X(intervalSet, "interval set", "Set a service's interval by mileage and by time", needsFolder | takesLock) \
   X(intervalList, "interval list", "The services intervals.txt gives intervals", needsFolder)           \
+  X(group, "fuel", "Fill-ups and the fuel economy of a log's tanks (fuel.txt)", noSetup)                  \
+  X(fuelEconomy, "fuel economy", "A log's fill-ups with each tank's economy, the average, best and worst",  \
+    needsLog)                                                                                           \
   X(chart, "chart", "A bar a year of a log's cost, mileage or cost per mile", needsLog)                 \
   X(report, "report", "A log's printable history as HTML, or every log's and an index",                 \
     optionalLog | needsPresets)                                                                         \
@@ -38,7 +41,8 @@
     needsFolder | takesLock)                                                                            \
   X(check, "check", "The sync tools' conflict copies of the data files, and what differs",              \
     needsFolder | listsConflictCopies)                                                                  \
-  X(show, "show", "Any data file as text, one record a line (git's textconv)", noSetup)
+  X(show, "show", "Any data file as text, one record a line (git's textconv)", noSetup)                 \
+  X(help, "help", "What 'tanvel COMMAND --help' prints: tanvel help import csv", noSetup)
 
 namespace tanvel::commands {
 

@@ -30,7 +30,7 @@ class DataFolder {
 // Writes a command's output to the file named by an absolute path, replacing it only
 // once the new contents are whole and on the disk (writeFileAt); a pipe or a device
 // such as /dev/stdout is written as it stands. A file that is one of the data folder's
-// own (the directory, a record file, the presets, intervals.txt, the lock file) is refused: an output must never
+// own (the directory, a record file, the presets, intervals.txt, fuel.txt, the lock file) is refused: an output must never
 // write into the data. Failures are Refusals naming the path. Gives how it was written.
 Written writeOutputFile(const std::string& path, std::string_view contents, const std::string& dataFolder);
 

@@ -90,6 +90,26 @@ std::string storedDateText(const Date& d) {
   return buf;
 }
 
+std::string typedDateText(std::string_view typed) {
+  if (typed.size() <= 8) return std::string(typed);
+  std::optional<Date> day = isoDate(typed);
+  char separator = '-';
+  if (!day) {
+    // Month-day-year only where the year is the four digits after the last separator.
+    const std::size_t at = typed.size() - 5;
+    separator = typed[at];
+    if ((separator != '-' && separator != '/') ||
+        typed.substr(at + 1).find_first_not_of("0123456789") != std::string_view::npos) {
+      return std::string(typed);
+    }
+    day = monthDayYear(typed, 0);
+  }
+  if (!day) return std::string(typed);
+  std::string text = storedDateText(*day);
+  text[2] = text[5] = separator;
+  return text;
+}
+
 long dayNumber(const Date& d) {
   const long y = d.month <= 2 ? d.year - 1 : d.year;
   const long era = (y >= 0 ? y : y - 399) / 400;

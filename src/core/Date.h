@@ -37,6 +37,12 @@ std::string isoText(const Date& date);
 // The form the record's date field takes by convention: mm-dd-yy, 8 characters.
 std::string storedDateText(const Date& date);
 
+// A date as typed at the record's date entries, in the form its 8 characters keep: one
+// longer than 8 that reads as a day with a four-digit year (month-day-year with "-" or
+// "/", or YYYY-MM-DD) becomes mm-dd-yy with the separator typed ("-" for the ISO form),
+// since cut to 8 it would name the year 20; any other text stays as typed.
+std::string typedDateText(std::string_view typed);
+
 // Whether the date names a day of the proleptic Gregorian calendar.
 bool validDate(const Date& date);
 

@@ -4,6 +4,7 @@
 #include <map>
 
 #include "data/DirectoryFile.h"
+#include "data/FuelFile.h"
 #include "data/PresetsFile.h"
 
 namespace tanvel {
@@ -19,6 +20,7 @@ std::optional<DataFileName> dataFileName(std::string_view name) {
   if (equalIgnoringAsciiCase(name, presetsFileName)) return DataFileName{presets, presetsFileName};
   if (equalIgnoringAsciiCase(name, intervalsFileName)) return DataFileName{intervals, intervalsFileName};
   if (equalIgnoringAsciiCase(name, unitsFileName)) return DataFileName{units, unitsFileName};
+  if (equalIgnoringAsciiCase(name, fuelFileName)) return DataFileName{fuel, fuelFileName};
   if (name.size() < 8 || name.size() > 11 || !equalIgnoringAsciiCase(name.substr(0, 4), "TNVL") ||
       !equalIgnoringAsciiCase(name.substr(name.size() - 4), ".DAT")) {
     return std::nullopt;

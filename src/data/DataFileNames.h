@@ -12,7 +12,7 @@ namespace tanvel {
 
 // The files a data folder holds for TANVEL, named as the program finds them: without
 // regard to case.
-enum class DataFileKind { directory, records, presets, intervals, units };
+enum class DataFileKind { directory, records, presets, intervals, units, fuel };
 
 // The optional text file of service intervals the command line reads.
 inline constexpr const char* intervalsFileName = "intervals.txt";
@@ -26,13 +26,13 @@ inline constexpr std::uint64_t largestDataFile = 8u << 20;
 struct DataFileName {
   DataFileKind kind;
   // The name the program opens the file by (TANLIST.DAT, TNVL<digits>.DAT, tanstrg.dat,
-  // intervals.txt, units.txt), the digits as the given name has them.
+  // intervals.txt, units.txt, fuel.txt), the digits as the given name has them.
   std::string canonical;
 };
 
 // What the name is, if it is one of the data files: the directory, a record file (TNVL,
 // up to three digits, .DAT: what a slot's three-character number field can name, none
-// for a blank field), the presets, the intervals file or the units file.
+// for a blank field), the presets, the intervals file, the units file or the fill-ups.
 std::optional<DataFileName> dataFileName(std::string_view name);
 
 // The data file a name is a leftover of, if any: ".TNVL1.DAT.Ab12Cd", the hidden name a

@@ -14,26 +14,31 @@ namespace {
 
 using std::regex_constants::icase;
 
-// Each tool's mark, written from its documented naming. The stem is greedy, so of a
-// copy of a copy the last mark comes off first and the rest is matched again.
-// Syncthing: NAME.sync-conflict-<date>-<time>-<first 7 characters of the device ID>.EXT
-const std::regex syncthing(R"(^(.+)\.sync-conflict-[0-9]{8}-[0-9]{6}(-[A-Z0-9]{7})?(\.[^.]*)?$)", icase);
-// Dropbox: NAME (<who>'s conflicted copy <date>).EXT, a number after the date when the
-// same person's copy of the same day is there already.
-const std::regex dropbox(
-    R"(^(.+) \((.+)'s conflicted copy( [0-9]{4}-[0-9]{2}-[0-9]{2})?( \(?[0-9]+\)?)?\)(\.[^.]*)?$)", icase);
-// Nextcloud: NAME (conflicted copy [<user> ]<date> <hhmmss>).EXT
-const std::regex nextcloud(
-    R"(^(.+) \(conflicted copy (.+ )?[0-9]{4}-[0-9]{2}-[0-9]{2} [0-9]{6}\)(\.[^.]*)?$)", icase);
-
 struct Mark {
-  const std::regex* pattern;
+  std::regex pattern;
   ConflictKind by;
   int extension;  // the group of the extension
 };
-const Mark marks[] = {{&syncthing, ConflictKind::syncthing, 3},
-                      {&dropbox, ConflictKind::dropbox, 5},
-                      {&nextcloud, ConflictKind::nextcloud, 3}};
+
+// Each tool's mark, written from its documented naming. The stem is greedy, so of a
+// copy of a copy the last mark comes off first and the rest is matched again. Compiled
+// at the first name that may carry one, not at every start of the program.
+const std::vector<Mark>& marks() {
+  static const std::vector<Mark> compiled{
+      // Syncthing: NAME.sync-conflict-<date>-<time>-<first 7 characters of the device ID>.EXT
+      {std::regex(R"(^(.+)\.sync-conflict-[0-9]{8}-[0-9]{6}(-[A-Z0-9]{7})?(\.[^.]*)?$)", icase),
+       ConflictKind::syncthing, 3},
+      // Dropbox: NAME (<who>'s conflicted copy <date>).EXT, a number after the date when the
+      // same person's copy of the same day is there already.
+      {std::regex(R"(^(.+) \((.+)'s conflicted copy( [0-9]{4}-[0-9]{2}-[0-9]{2})?( \(?[0-9]+\)?)?\)(\.[^.]*)?$)",
+                  icase),
+       ConflictKind::dropbox, 5},
+      // Nextcloud: NAME (conflicted copy [<user> ]<date> <hhmmss>).EXT
+      {std::regex(R"(^(.+) \(conflicted copy (.+ )?[0-9]{4}-[0-9]{2}-[0-9]{2} [0-9]{6}\)(\.[^.]*)?$)", icase),
+       ConflictKind::nextcloud, 3},
+  };
+  return compiled;
+}
 
 // The data file a name is a copy of, with the tool of the outermost mark.
 std::optional<ConflictCopy> copyOf(std::string_view name, int depth) {
@@ -45,9 +50,9 @@ std::optional<ConflictCopy> copyOf(std::string_view name, int depth) {
   if (lower.find("sync-conflict-") == std::string::npos && lower.find("conflicted copy") == std::string::npos) {
     return std::nullopt;
   }
-  for (const Mark& mark : marks) {
+  for (const Mark& mark : marks()) {
     std::smatch match;
-    if (!std::regex_match(text, match, *mark.pattern)) continue;
+    if (!std::regex_match(text, match, mark.pattern)) continue;
     const std::string stripped = match[1].str() + match[static_cast<std::size_t>(mark.extension)].str();
     if (std::optional<DataFileName> file = dataFileName(stripped)) {
       return ConflictCopy{text, file->canonical, file->kind, mark.by};
@@ -137,7 +142,8 @@ std::vector<int> differingUnits(DataFileKind kind, std::string_view inUse, std::
     case DataFileKind::directory: return differingBlocks(inUse, copy, DirectoryEntry::size);
     case DataFileKind::presets:
     case DataFileKind::intervals:
-    case DataFileKind::units: return inUse == copy ? std::vector<int>{} : std::vector<int>{1};
+    case DataFileKind::units:
+    case DataFileKind::fuel: return inUse == copy ? std::vector<int>{} : std::vector<int>{1};
   }
   return {};
 }

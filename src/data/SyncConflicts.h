@@ -49,7 +49,7 @@ std::string conflictCopiesNotice();
 
 // Which numbered units differ between two versions of a file: the records of a record
 // file, the slots of the directory; bytes past a file's end count as zero, as the
-// program reads them. For the presets and the intervals file, 1 when they differ.
+// program reads them. For the presets, the intervals and the fill-ups, 1 when they differ.
 std::vector<int> differingUnits(DataFileKind kind, std::string_view inUse, std::string_view copy);
 
 struct ConflictComparison {

@@ -10,15 +10,63 @@
 #include <set>
 
 #include "formats/Digest.h"
+#include "platform/SharedLibrary.h"
 
 namespace tanvel {
 namespace {
+
+// libarchive, loaded by the first backup or restore.
+#define TANVEL_ARCHIVE_FUNCTIONS(X) \
+  X(archive_entry_filetype) \
+  X(archive_entry_free) \
+  X(archive_entry_hardlink) \
+  X(archive_entry_new) \
+  X(archive_entry_pathname) \
+  X(archive_entry_set_filetype) \
+  X(archive_entry_set_mtime) \
+  X(archive_entry_set_pathname) \
+  X(archive_entry_set_perm) \
+  X(archive_entry_set_size) \
+  X(archive_entry_size) \
+  X(archive_entry_size_is_set) \
+  X(archive_entry_symlink) \
+  X(archive_error_string) \
+  X(archive_read_data) \
+  X(archive_read_free) \
+  X(archive_read_new) \
+  X(archive_read_next_header) \
+  X(archive_read_open_memory) \
+  X(archive_read_support_filter_gzip) \
+  X(archive_read_support_format_tar) \
+  X(archive_write_add_filter_gzip) \
+  X(archive_write_close) \
+  X(archive_write_data) \
+  X(archive_write_free) \
+  X(archive_write_header) \
+  X(archive_write_new) \
+  X(archive_write_open2) \
+  X(archive_write_set_bytes_in_last_block) \
+  X(archive_write_set_filter_option) \
+  X(archive_write_set_format_ustar)
+
+TANVEL_DLOPEN_NOTE(archiveNote, TANVEL_ARCHIVE_SONAME, "archive", "backup and restore archives");
+
+struct ArchiveLibrary {
+  SharedLibrary library{TANVEL_ARCHIVE_SONAME, "backup and restore"};
+  TANVEL_ARCHIVE_FUNCTIONS(TANVEL_LIBRARY_FUNCTION)
+};
+
+const ArchiveLibrary& archiveLibrary() {
+  static const ArchiveLibrary library;
+  return library;
+}
 
 using Archive = std::unique_ptr<archive, int (*)(archive*)>;
 using Entry = std::unique_ptr<archive_entry, void (*)(archive_entry*)>;
 
 std::string errorOf(archive* a) {
-  const char* text = archive_error_string(a);
+  const ArchiveLibrary& lib = archiveLibrary();
+  const char* text = lib.archive_error_string(a);
   return text != nullptr ? text : "the archive library gave no reason";
 }
 
@@ -38,16 +86,17 @@ std::string manifestOf(const std::vector<NamedBytes>& files) {
 }
 
 bool addEntry(archive* a, const std::string& name, std::string_view bytes, std::int64_t modified) {
-  Entry entry(archive_entry_new(), archive_entry_free);
+  const ArchiveLibrary& lib = archiveLibrary();
+  Entry entry(lib.archive_entry_new(), lib.archive_entry_free);
   if (!entry) return false;
-  archive_entry_set_pathname(entry.get(), name.c_str());
-  archive_entry_set_filetype(entry.get(), AE_IFREG);
-  archive_entry_set_perm(entry.get(), 0644);
-  archive_entry_set_size(entry.get(), static_cast<la_int64_t>(bytes.size()));
-  archive_entry_set_mtime(entry.get(), static_cast<time_t>(modified), 0);
-  if (archive_write_header(a, entry.get()) != ARCHIVE_OK) return false;
+  lib.archive_entry_set_pathname(entry.get(), name.c_str());
+  lib.archive_entry_set_filetype(entry.get(), AE_IFREG);
+  lib.archive_entry_set_perm(entry.get(), 0644);
+  lib.archive_entry_set_size(entry.get(), static_cast<la_int64_t>(bytes.size()));
+  lib.archive_entry_set_mtime(entry.get(), static_cast<time_t>(modified), 0);
+  if (lib.archive_write_header(a, entry.get()) != ARCHIVE_OK) return false;
   return bytes.empty() ||
-         archive_write_data(a, bytes.data(), bytes.size()) == static_cast<la_ssize_t>(bytes.size());
+         lib.archive_write_data(a, bytes.data(), bytes.size()) == static_cast<la_ssize_t>(bytes.size());
 }
 
 // What keeps the files out of a backup, or nothing.
@@ -135,6 +184,7 @@ Manifest parseManifest(std::string_view text) {
 
 // Why an entry may not be restored, or nothing: checked before any of its bytes are read.
 std::string problemWithEntry(archive_entry* entry, const std::string& name) {
+  const ArchiveLibrary& lib = archiveLibrary();
   if (name.empty()) return "an entry without a name";
   if (name.front() == '/') return name + ": an absolute path, which leaves the folder";
   for (std::size_t start = 0; start <= name.size();) {
@@ -142,8 +192,8 @@ std::string problemWithEntry(archive_entry* entry, const std::string& name) {
     if (name.compare(start, slash - start, "..") == 0) return name + ": a path with .., which leaves the folder";
     start = slash + 1;
   }
-  if (archive_entry_hardlink(entry) != nullptr) return name + ": a hard link";
-  switch (archive_entry_filetype(entry)) {
+  if (lib.archive_entry_hardlink(entry) != nullptr) return name + ": a hard link";
+  switch (lib.archive_entry_filetype(entry)) {
     case AE_IFREG: break;
     case AE_IFLNK: return name + ": a symbolic link";
     case AE_IFCHR:
@@ -152,7 +202,7 @@ std::string problemWithEntry(archive_entry* entry, const std::string& name) {
     case AE_IFIFO: return name + ": a FIFO";
     default: return name + ": not a regular file";
   }
-  if (archive_entry_symlink(entry) != nullptr) return name + ": a symbolic link";
+  if (lib.archive_entry_symlink(entry) != nullptr) return name + ": a symbolic link";
   if (name.find('/') != std::string::npos) return name + ": a path into a folder; a backup holds the data files alone";
   if (name != backupManifestName && !dataFileName(name)) return name + ": not a file TANVEL keeps";
   return {};
@@ -160,10 +210,11 @@ std::string problemWithEntry(archive_entry* entry, const std::string& name) {
 
 // The entry's bytes, read no further than `limit`; nothing when it holds more.
 std::optional<std::string> readData(archive* a, std::uint64_t limit, std::string& problem) {
+  const ArchiveLibrary& lib = archiveLibrary();
   std::string bytes;
   char buffer[65536];
   for (;;) {
-    const la_ssize_t n = archive_read_data(a, buffer, sizeof buffer);
+    const la_ssize_t n = lib.archive_read_data(a, buffer, sizeof buffer);
     if (n < 0) {
       problem = "the archive is damaged: " + errorOf(a);
       return std::nullopt;
@@ -182,7 +233,8 @@ BackupArchive makeBackupArchive(const std::vector<NamedBytes>& files, std::int64
   BackupArchive result;
   result.problem = problemWithFiles(files);
   if (!result.problem.empty()) return result;
-  Archive a(archive_write_new(), archive_write_free);
+  const ArchiveLibrary& lib = archiveLibrary();
+  Archive a(lib.archive_write_new(), lib.archive_write_free);
   std::string out;
   auto failed = [&] {
     result.problem = "the archive could not be made: " + errorOf(a.get());
@@ -192,17 +244,17 @@ BackupArchive makeBackupArchive(const std::vector<NamedBytes>& files, std::int64
   // ustar: every tar reads it, and the names are short. No time in the gzip header, so
   // the same files and stamp give the same bytes; no filling of zeros after the gzip
   // stream up to a tape block.
-  if (archive_write_set_format_ustar(a.get()) != ARCHIVE_OK || archive_write_add_filter_gzip(a.get()) != ARCHIVE_OK ||
-      archive_write_set_bytes_in_last_block(a.get(), 1) != ARCHIVE_OK ||
-      archive_write_set_filter_option(a.get(), "gzip", "timestamp", nullptr) != ARCHIVE_OK ||
-      archive_write_open2(a.get(), &out, nullptr, appendTo, nullptr, nullptr) != ARCHIVE_OK) {
+  if (lib.archive_write_set_format_ustar(a.get()) != ARCHIVE_OK || lib.archive_write_add_filter_gzip(a.get()) != ARCHIVE_OK ||
+      lib.archive_write_set_bytes_in_last_block(a.get(), 1) != ARCHIVE_OK ||
+      lib.archive_write_set_filter_option(a.get(), "gzip", "timestamp", nullptr) != ARCHIVE_OK ||
+      lib.archive_write_open2(a.get(), &out, nullptr, appendTo, nullptr, nullptr) != ARCHIVE_OK) {
     return failed();
   }
   if (!addEntry(a.get(), backupManifestName, manifestOf(files), modified)) return failed();
   for (const NamedBytes& file : files) {
     if (!addEntry(a.get(), file.name, file.bytes, modified)) return failed();
   }
-  if (archive_write_close(a.get()) != ARCHIVE_OK) return failed();
+  if (lib.archive_write_close(a.get()) != ARCHIVE_OK) return failed();
   result.bytes = std::move(out);
   return result;
 }
@@ -215,12 +267,13 @@ BackupContents readBackupArchive(std::string_view bytes) {
     return result;
   };
   if (bytes.size() > largestBackupArchive) return refuse("the archive is bigger than any backup TANVEL makes");
-  Archive a(archive_read_new(), archive_read_free);
+  const ArchiveLibrary& lib = archiveLibrary();
+  Archive a(lib.archive_read_new(), lib.archive_read_free);
   if (!a) return refuse("the archive could not be read: out of memory");
   // A gzip-compressed tar and nothing else: no other filter or format is looked at.
-  archive_read_support_filter_gzip(a.get());
-  archive_read_support_format_tar(a.get());
-  if (archive_read_open_memory(a.get(), bytes.data(), bytes.size()) != ARCHIVE_OK) {
+  lib.archive_read_support_filter_gzip(a.get());
+  lib.archive_read_support_format_tar(a.get());
+  if (lib.archive_read_open_memory(a.get(), bytes.data(), bytes.size()) != ARCHIVE_OK) {
     return refuse("not a .tar.gz: " + errorOf(a.get()));
   }
   std::optional<std::string> manifestText;
@@ -228,13 +281,13 @@ BackupContents readBackupArchive(std::string_view bytes) {
   std::uint64_t total = 0;
   for (;;) {
     archive_entry* entry = nullptr;
-    const int status = archive_read_next_header(a.get(), &entry);
+    const int status = lib.archive_read_next_header(a.get(), &entry);
     if (status == ARCHIVE_EOF) break;
     if (status != ARCHIVE_OK) {
       return refuse((result.files.empty() && !manifestText ? "not a .tar.gz: " : "the archive is damaged: ") +
                     errorOf(a.get()));
     }
-    const char* path = archive_entry_pathname(entry);
+    const char* path = lib.archive_entry_pathname(entry);
     const std::string name = path != nullptr ? path : "";
     if (std::string why = problemWithEntry(entry, name); !why.empty()) return refuse(why);
     if (!seen.insert(asciiLowered(name)).second) return refuse(name + ": there twice in the archive (case aside)");
@@ -243,7 +296,7 @@ BackupContents readBackupArchive(std::string_view bytes) {
     const std::string tooBig = limit < largestBackupFile && !isManifest
                                    ? name + ": the files so far are more than a backup holds together"
                                    : name + ": bigger than any file a backup holds";
-    if (archive_entry_size_is_set(entry) && static_cast<std::uint64_t>(archive_entry_size(entry)) > limit) {
+    if (lib.archive_entry_size_is_set(entry) && static_cast<std::uint64_t>(lib.archive_entry_size(entry)) > limit) {
       return refuse(tooBig);
     }
     std::string problem;

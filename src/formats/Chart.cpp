@@ -74,32 +74,46 @@ std::string figureText(YearValue kind, float value) {
 }
 
 std::string yearChart(const std::vector<YearFigure>& years, const ChartOptions& options) {
-  std::vector<std::optional<std::string>> figures;
-  std::size_t figureWidth = 1;
-  float largest = 0;
+  std::vector<Bar> bars;
   for (const YearFigure& year : years) {
     const std::optional<float> value = yearValue(year, options.value);
-    figures.push_back(value ? std::optional(figureText(options.value, *value)) : std::nullopt);
+    Bar bar;
+    bar.label = std::to_string(year.year);
+    bar.labelOnly = year.records == 0;
     if (value) {
-      figureWidth = std::max(figureWidth, figures.back()->size());
-      largest = std::max(largest, *value);
+      bar.value = *value;
+      bar.figure = figureText(options.value, *value);
+    }
+    bars.push_back(std::move(bar));
+  }
+  return barChart(bars, options);
+}
+
+std::string barChart(const std::vector<Bar>& bars, const ChartOptions& options) {
+  std::size_t figureWidth = 1, labelWidth = 0;
+  double largest = 0;
+  for (const Bar& bar : bars) {
+    labelWidth = std::max(labelWidth, bar.label.size());
+    if (bar.value) {
+      figureWidth = std::max(figureWidth, bar.figure.size());
+      largest = std::max(largest, *bar.value);
     }
   }
   // "1985 " before the bar, " 281.45" after it.
-  const int barCells = std::max(1, options.width - 5 - 1 - static_cast<int>(figureWidth));
+  const int barCells = std::max(1, options.width - static_cast<int>(labelWidth) - 1 - 1 - static_cast<int>(figureWidth));
   const int barParts = barCells * partsPerCell(options.glyphs);
 
   std::string out;
-  for (std::size_t i = 0; i < years.size(); ++i) {
-    out += std::to_string(years[i].year);
-    if (years[i].records == 0) {
+  for (const Bar& bar : bars) {
+    out += bar.label;
+    if (bar.labelOnly) {
       out += '\n';
       continue;
     }
-    out += ' ';
-    const std::optional<float> value = yearValue(years[i], options.value);
+    out.append(labelWidth - bar.label.size() + 1, ' ');
+    const std::optional<double> value = bar.value;
     if (value && *value > 0 && largest > 0) {
-      const double share = static_cast<double>(*value) / static_cast<double>(largest);
+      const double share = *value / largest;
       const int parts = std::clamp(static_cast<int>(std::floor(share * barParts + 0.5)), 0, barParts);
       if (parts > 0) {
         if (options.colour) out += "\x1b[36m";
@@ -108,7 +122,7 @@ std::string yearChart(const std::vector<YearFigure>& years, const ChartOptions& 
         out += ' ';
       }
     }
-    out += figures[i] ? *figures[i] : "-";
+    out += bar.value ? bar.figure : "-";
     out += '\n';
   }
   return out;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -35,5 +36,16 @@ std::string figureText(YearValue kind, float value);
 // bar. Every line fits the width that holds the longest figure and a cell of bar (80
 // columns hold any); the text is in the glyphs' own encoding.
 std::string yearChart(const std::vector<YearFigure>& years, const ChartOptions& options);
+
+// A bar of any chart: its label, and its value with the text shown after it (no value:
+// the label and "-"; `labelOnly`: the label alone).
+struct Bar {
+  std::string label;
+  std::optional<double> value;
+  std::string figure;
+  bool labelOnly = false;
+};
+// As yearChart draws its years, each label padded to the longest (options.value unused).
+std::string barChart(const std::vector<Bar>& bars, const ChartOptions& options);
 
 }  // namespace tanvel

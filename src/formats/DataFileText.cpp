@@ -180,7 +180,8 @@ std::string dataFileText(std::string_view path, std::string_view bytes, const Nu
     case DataFileKind::directory: return directoryText(bytes);
     case DataFileKind::presets: return presetsText(bytes);
     case DataFileKind::intervals:
-    case DataFileKind::units: return std::string(bytes);
+    case DataFileKind::units:
+    case DataFileKind::fuel: return std::string(bytes);
   }
   return {};
 }

@@ -23,7 +23,7 @@ std::optional<DataFileKind> shownKind(std::string_view path, std::string_view by
 //   a record file  record number, stored date, mileage, service, cost
 //   the directory  slot, number field, name, last entry
 //   the presets    function key and text
-//   intervals.txt, units.txt  as they are
+//   intervals.txt, units.txt, fuel.txt  as they are
 // A slot or record of zero bytes alone reads "(empty)"; a file of no kind is shown in hex.
 std::string dataFileText(std::string_view path, std::string_view bytes, const NumberText& number);
 

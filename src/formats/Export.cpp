@@ -33,7 +33,27 @@ std::string isoOf(const LogRecord& record, int currentYear) {
   return date ? isoText(*date) : std::string();
 }
 
+void appendCsvRow(std::string& out, const LogRecord& record, int number, int currentYear) {
+  out += isoOf(record, currentYear);
+  out += ',';
+  out += decimalText(record.mileage());
+  out += ',';
+  appendCsvField(out, fieldText(record.service()));
+  out += ",,";
+  out += decimalText(record.cost());
+  out += ',';
+  out += std::to_string(number);
+  out += ',';
+  appendCsvField(out, fieldText(record.date()));
+}
+
 }  // namespace
+
+std::string recordCsvRow(const LogRecord& record, int number, int currentYear) {
+  std::string row;
+  appendCsvRow(row, record, number, currentYear);
+  return row;
+}
 
 std::string logCsv(const std::vector<NumberedRecord>& records, int currentYear, bool bom) {
   std::string out;
@@ -42,17 +62,7 @@ std::string logCsv(const std::vector<NumberedRecord>& records, int currentYear, 
   out += csvHeader;
   out += "\r\n";
   for (const NumberedRecord& r : records) {
-    out += isoOf(r.record, currentYear);
-    out += ',';
-    out += decimalText(r.record.mileage());
-    out += ',';
-    appendCsvField(out, fieldText(r.record.service()));
-    out += ",,";
-    out += decimalText(r.record.cost());
-    out += ',';
-    out += std::to_string(r.number);
-    out += ',';
-    appendCsvField(out, fieldText(r.record.date()));
+    appendCsvRow(out, r.record, r.number, currentYear);
     out += "\r\n";
   }
   return out;

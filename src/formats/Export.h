@@ -18,6 +18,8 @@ inline constexpr int exportVersion = 2;
 // A log's records as CSV with CR LF line ends, the header first (and before it a UTF-8
 // byte order mark with `bom`). The ISO date reads two-digit years against currentYear.
 std::string logCsv(const std::vector<NumberedRecord>& records, int currentYear, bool bom);
+// Record `number` as one row of that CSV, without its line end.
+std::string recordCsvRow(const LogRecord& record, int number, int currentYear);
 
 // The file a log's CSV takes in a folder: the slot's number and the log's name, with
 // what cannot stand in a file name (a slash, a control character, what other systems

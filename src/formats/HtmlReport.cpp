@@ -100,7 +100,7 @@ std::string coordinate(double value) {
   return buf;
 }
 
-std::string dateText(const Date& date) { return stampText(date); }
+std::string dateText(const Date& date) { return isoText(date); }
 
 const char* paperRule(Paper paper) {
   switch (paper) {
@@ -124,6 +124,8 @@ void appendHead(std::string& out, std::string_view title, std::string_view margi
          " line-height: 1.3; margin: 0 auto; max-width: 190mm; padding: 6mm; }\n"
          "h1 { font-size: 18pt; margin: 0; }\n"
          "h2 { font-size: 13pt; margin: 1.2em 0 0.4em; break-after: avoid; page-break-after: avoid; }\n"
+         "h3 { font-size: 11pt; margin: 0.8em 0 0.2em; break-after: avoid; page-break-after: avoid; }\n"
+         "p.note { margin: 0.3em 0 0; }\n"
          "header { margin-bottom: 0.8em; }\n"
          "p.made { margin: 0.2em 0 0; }\n"
          "table { border-collapse: collapse; }\n"
@@ -289,10 +291,20 @@ void appendTotals(std::string& out, const LogFigures& figures) {
   out += "</tbody>\n</table>\n</section>\n";
 }
 
-void appendForecast(std::string& out, const std::vector<ForecastRow>& rows) {
+void appendNotes(std::string& out, const std::vector<std::string>& notes) {
+  for (const std::string& note : notes) {
+    out += "<p class=\"note\">";
+    appendText(out, note);
+    out += "</p>\n";
+  }
+}
+
+void appendForecast(std::string& out, const std::vector<ForecastRow>& rows, const std::vector<std::string>& notes) {
   out += "<section id=\"forecast\">\n<h2>Services due</h2>\n";
   if (rows.empty()) {
-    out += "<p>No service has a forecast.</p>\n</section>\n";
+    out += "<p>No service has a forecast.</p>\n";
+    appendNotes(out, notes);
+    out += "</section>\n";
     return;
   }
   out += "<table class=\"list forecast\">\n<thead><tr><th>Service</th><th>Last done</th><th class=\"n\">Interval</th>"
@@ -310,21 +322,42 @@ void appendForecast(std::string& out, const std::vector<ForecastRow>& rows) {
     }
     out += "</tr>\n";
   }
-  out += "</tbody>\n</table>\n</section>\n";
+  out += "</tbody>\n</table>\n";
+  appendNotes(out, notes);
+  out += "</section>\n";
 }
 
-void appendRecords(std::string& out, const std::vector<NumberedRecord>& records) {
+void appendRecords(std::string& out, const std::vector<NumberedRecord>& records, int currentYear) {
   out += "<section id=\"records\">\n<h2>Records</h2>\n";
   if (records.empty()) {
     out += "<p>The log has no records.</p>\n</section>\n";
     return;
   }
-  out += "<table class=\"list records\">\n<thead><tr><th>Date</th><th class=\"n\">Mileage</th><th>Service</th>"
-         "<th class=\"n\">Cost</th></tr></thead>\n<tbody>\n";
+  // A table a year (a run of records of one year; those without one stay in the table
+  // they follow): a browser lays out and prints tens of thousands of rows this way, where
+  // one table of them all ends its print with no page at all.
+  const auto open = [&out](const std::optional<int>& year) {
+    if (year) out += "<h3>" + std::to_string(*year) + "</h3>\n";
+    out += "<table class=\"list records\">\n<thead><tr><th>Date</th><th class=\"n\">Mileage</th><th>Service</th>"
+           "<th class=\"n\">Cost</th></tr></thead>\n<tbody>\n";
+  };
+  std::optional<int> year;
+  bool opened = false;
   for (const NumberedRecord& numbered : records) {
     const LogRecord& record = numbered.record;
+    const std::optional<Date> date = monthDayYear(record.date(), currentYear);
+    if (!opened || (date && (!year || date->year != *year))) {
+      if (opened) out += "</tbody>\n</table>\n";
+      if (date) year = date->year;
+      open(date ? year : std::nullopt);
+      opened = true;
+    }
     out += "<tr><td>";
-    appendStored(out, record.date());
+    if (date) {
+      out += isoText(*date);
+    } else {
+      appendStored(out, record.date());
+    }
     out += "</td><td>";
     out += decimalPlaces(record.mileage(), 0);
     out += "</td><td>";
@@ -386,8 +419,8 @@ std::string htmlReport(const ReportHeading& heading, const LogFigures& figures,
                    "years by their last two digits, in record order, and finds none for them.");
     out += "</section>\n";
   }
-  if (heading.forecast) appendForecast(out, *heading.forecast);
-  appendRecords(out, records);
+  if (heading.forecast) appendForecast(out, *heading.forecast, heading.forecastNotes);
+  appendRecords(out, records, heading.currentYear != 0 ? heading.currentYear : heading.date.year);
   out += "</body>\n</html>\n";
   return out;
 }

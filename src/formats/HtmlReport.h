@@ -29,11 +29,17 @@ struct ReportHeading {
   Paper paper = Paper::any;
   // The forecast table; none leaves its section out.
   std::optional<std::vector<ForecastRow>> forecast;
+  // The lines under it: the presets never done, the dates to check.
+  std::vector<std::string> forecastNotes;
+  // The year a stored two-digit year is read against (the system's); the date's when 0.
+  int currentYear = 0;
 };
 
 // The report of one log: its heading, the totals, a chart of cost and one of mileage
 // per year, the forecast table and every record (date, mileage, service, cost) in
-// record order. Stored texts go out as UTF-8, as the screens show them.
+// record order, a table for each run of one year so that a browser prints a full log.
+// Stored texts go out as UTF-8, as the screens show them; dates as ISO days where the
+// stored date reads, as stored where it does not.
 std::string htmlReport(const ReportHeading& heading, const LogFigures& figures,
                        const std::vector<NumberedRecord>& records);
 

@@ -5,14 +5,38 @@
 
 #include <new>
 
+#include "platform/SharedLibrary.h"
+
 namespace tanvel {
+namespace {
+
+TANVEL_DLOPEN_NOTE(pcre2Note, TANVEL_PCRE2_SONAME, "import-rules", "regular expressions of the import rules");
+
+// PCRE2, loaded by the first pattern of a rules file.
+struct Pcre2Library {
+  SharedLibrary library{TANVEL_PCRE2_SONAME, "the import rules' patterns"};
+  TANVEL_LIBRARY_FUNCTION(pcre2_compile)
+  TANVEL_LIBRARY_FUNCTION(pcre2_code_free)
+  TANVEL_LIBRARY_FUNCTION(pcre2_get_error_message)
+  TANVEL_LIBRARY_FUNCTION(pcre2_jit_compile)
+  TANVEL_LIBRARY_FUNCTION(pcre2_match)
+  TANVEL_LIBRARY_FUNCTION(pcre2_match_data_create_from_pattern)
+  TANVEL_LIBRARY_FUNCTION(pcre2_match_data_free)
+};
+
+const Pcre2Library& pcre2() {
+  static const Pcre2Library library;
+  return library;
+}
+
+}  // namespace
 
 struct Pattern::Compiled {
   pcre2_code* code = nullptr;
   pcre2_match_data* match = nullptr;
   ~Compiled() {
-    pcre2_match_data_free(match);
-    pcre2_code_free(code);
+    pcre2().pcre2_match_data_free(match);
+    pcre2().pcre2_code_free(code);
   }
 };
 
@@ -20,7 +44,7 @@ namespace {
 
 std::string errorText(int error) {
   PCRE2_UCHAR message[256];
-  if (pcre2_get_error_message(error, message, sizeof message) < 0) return "error " + std::to_string(error);
+  if (pcre2().pcre2_get_error_message(error, message, sizeof message) < 0) return "error " + std::to_string(error);
   return reinterpret_cast<const char*>(message);
 }
 
@@ -30,7 +54,7 @@ Pattern::Pattern(std::string_view expression, bool caseless) {
   int error = 0;
   PCRE2_SIZE offset = 0;
   const uint32_t options = PCRE2_UTF | PCRE2_MATCH_INVALID_UTF | (caseless ? PCRE2_CASELESS : 0);
-  pcre2_code* code = pcre2_compile(reinterpret_cast<PCRE2_SPTR>(expression.data()), expression.size(), options,
+  pcre2_code* code = pcre2().pcre2_compile(reinterpret_cast<PCRE2_SPTR>(expression.data()), expression.size(), options,
                                    &error, &offset, nullptr);
   if (!code) {
     problem_ = errorText(error) + " at offset " + std::to_string(offset);
@@ -39,8 +63,8 @@ Pattern::Pattern(std::string_view expression, bool caseless) {
   compiled_ = std::make_unique<Compiled>();
   compiled_->code = code;
   // Where the system allows no code to be made at run time, the interpreter matches.
-  pcre2_jit_compile(code, PCRE2_JIT_COMPLETE);
-  compiled_->match = pcre2_match_data_create_from_pattern(code, nullptr);
+  pcre2().pcre2_jit_compile(code, PCRE2_JIT_COMPLETE);
+  compiled_->match = pcre2().pcre2_match_data_create_from_pattern(code, nullptr);
   if (!compiled_->match) throw std::bad_alloc();
 }
 
@@ -50,7 +74,7 @@ Pattern& Pattern::operator=(Pattern&&) noexcept = default;
 
 bool Pattern::matches(std::string_view text, std::string& error) const {
   if (!compiled_) return false;
-  const int result = pcre2_match(compiled_->code, reinterpret_cast<PCRE2_SPTR>(text.data()), text.size(), 0, 0,
+  const int result = pcre2().pcre2_match(compiled_->code, reinterpret_cast<PCRE2_SPTR>(text.data()), text.size(), 0, 0,
                                  compiled_->match, nullptr);
   if (result >= 0) return true;
   if (result == PCRE2_ERROR_NOMEMORY) throw std::bad_alloc();

@@ -45,7 +45,7 @@ pid_t holderOf(const struct stat& file) {
 
 // The holder's program by the name the kernel keeps for it (at most 15 characters).
 FolderInUse inUseBy(const struct stat& file) {
-  FolderInUse inUse{holderOf(file), {}};
+  FolderInUse inUse{holderOf(file), {}, {}};
   if (inUse.pid > 0) {
     std::ifstream comm("/proc/" + std::to_string(inUse.pid) + "/comm");
     std::getline(comm, inUse.program);

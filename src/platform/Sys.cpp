@@ -1,5 +1,6 @@
 #include "platform/Sys.h"
 
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>

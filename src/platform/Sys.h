@@ -10,7 +10,8 @@
 #include <ctime>
 
 // Every system call on the data files and their folder, and those of the command line
-// (its inputs and outputs, the folder it enters, the clock, the character conversion),
+// (its inputs and outputs, the folder it enters, the clock, the character conversion,
+// the libraries a few commands load),
 // goes through this table, so a test can make one fail (ENOSPC, EIO, EROFS, EINTR ...),
 // count the calls, and check the failure code and the files afterwards. The print
 // spooler's writes go through it too; the terminal backend's calls do not.
@@ -50,9 +51,12 @@ namespace tanvel::sys {
   X(realpath, char*, (const char* path, char* resolved), nullptr)                            \
   X(time, time_t, (time_t * now), static_cast<time_t>(-1))                                   \
   X(isatty, int, (int fd), 0)                                                                \
+  X(getenv, char*, (const char* name), nullptr)                                              \
   X(iconv_open, iconv_t, (const char* to, const char* from), reinterpret_cast<iconv_t>(-1)) \
   X(iconv, size_t, (iconv_t cd, char** in, size_t* inLeft, char** out, size_t* outLeft),    \
-    static_cast<size_t>(-1))
+    static_cast<size_t>(-1))                                                                \
+  X(dlopen, void*, (const char* file, int mode), nullptr)                                    \
+  X(dlsym, void*, (void* handle, const char* name), nullptr)
 
 struct Calls {
 #define TANVEL_SYS_ENTRY(name, Result, Parameters, failed) Result(*name) Parameters;

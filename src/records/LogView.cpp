@@ -1,4 +1,5 @@
 // The log view: pages of fifteen records, the jump to a record and the view's commands.
+#include <algorithm>
 #include <string>
 
 #include "records/RecordScreens.h"
@@ -11,19 +12,21 @@ constexpr const char* serviceMask = "\\                                         
 
 std::string quotes(int n) { return repeated('"', n); }
 
-// A record row; a value wider than its mask pushes the rest of the row along, and a row
-// that reaches column 80 runs on into the next screen row.
+// A record row over all 80 columns, so that each record keeps its own screen row and
+// nothing of an earlier page stays in column 80. A cost wider than its mask ends at
+// column 80 over the blanks before it (the exponent form over the service's last
+// columns too); whatever else would pass column 80 is cut there.
 void writeRecordRow(Console& console, float number, const LogRecord& record) {
-  console.writeFormatted("####", number);
-  console.writeSpaces(2);
-  console.writeFormatted(dateMask, record.date());
-  console.writeSpaces(2);
-  console.writeFormatted("######", record.mileage());
-  console.writeSpaces(2);
-  console.writeFormatted(serviceMask, record.service());
-  console.writeSpaces(2);
-  console.writeFormatted("###.##", record.cost());
-  console.endLine();
+  constexpr std::size_t width = ScreenBuffer::columns, costPlaces = 6;
+  std::string row = formatMask("####", number) + "  " + formatTextMask(dateMask, record.date()) + "  " +
+                    formatMask("######", record.mileage()) + "  " + formatTextMask(serviceMask, record.service()) +
+                    "  ";
+  const std::string cost = formatMask("###.##", record.cost());
+  if (cost.size() > costPlaces) row.resize(std::min(row.size(), width - cost.size()));
+  row += cost;
+  row.resize(width, ' ');
+  // The 80th character takes the cursor to the next row, as a line end would.
+  console.writeData(row);
 }
 
 void jumpToRecord(Session& session) {

@@ -2,6 +2,7 @@
 #include <array>
 #include <string>
 
+#include "core/Date.h"
 #include "records/RecordScreens.h"
 
 namespace tanvel {
@@ -50,6 +51,18 @@ int chooseField(Session& session) {
   }
 }
 
+// A record file replaced since the view opened it (a sync tool's copy put in its place)
+// fails the write with 53 and ends on the error screen; what was typed is kept for the
+// program's end to say and save.
+void writeTypedRecord(Session& session, float n, const LogRecord& record) {
+  try {
+    session.records.writeRecord(n, record);
+  } catch (const Failure& failure) {
+    if (failure.code == Failure::fileNotFound) session.unsavedRecord = UnsavedRecord{wholeNumber(n), record};
+    throw;
+  }
+}
+
 // Today's date into the selected log's last-entry field; nothing else of the slot changes.
 void stampLastEntry(Session& session) {
   session.directory.stampLastEntry(wholeNumber(session.state.selectedLogNumber),
@@ -84,7 +97,7 @@ float editOneField(Session& session) {
   console.endLine();
   console.moveCursor(22, 1);
   switch (index) {
-    case 1: date = console.enterText("Enter new date ... ", false); break;
+    case 1: date = typedDateText(console.enterText("Enter new date ... ", false)); break;
     case 2: mileage = console.enterNumber("Enter new milage ... ", false); break;
     case 3:
       console.showKeyLine(true);
@@ -93,7 +106,7 @@ float editOneField(Session& session) {
     default: cost = console.enterNumber("Enter new cost .. ", false); break;
   }
   setValues(record, date, mileage, service, cost);
-  session.records.writeRecord(n, record);
+  writeTypedRecord(session, n, record);
   return n;
 }
 
@@ -119,12 +132,12 @@ Screen addRecord(Session& session) {
   console.moveCursor(22, 1);
   float mileage = console.enterNumber("Enter the milage ...", false);
   console.moveCursor(22, 30);
-  std::string date = console.enterText("Enter date [mm-dd-yy]...", false);
+  std::string date = typedDateText(console.enterText("Enter date [mm-dd-yy]...", false));
   console.moveCursor(23, 1);
   float cost = console.enterNumber("Enter cost ...", true);
 
   setValues(record, date, mileage, service, cost);
-  session.records.writeRecord(state.freeRecordCursor, record);
+  writeTypedRecord(session, state.freeRecordCursor, record);
   state.pagePosition -= 15;
   if (state.pagePosition < 0) state.pagePosition = 0;
   stampLastEntry(session);

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <optional>
+#include <string>
+
 #include "console/Console.h"
 #include "data/DirectoryFile.h"
 #include "data/PresetTable.h"
@@ -8,6 +11,13 @@
 #include "session/Screen.h"
 
 namespace tanvel {
+
+// A record typed at an addition or an edit that its file did not take, and the number
+// it was to be written as.
+struct UnsavedRecord {
+  int number;
+  LogRecord record;
+};
 
 // What every screen works with: the console, the shared values and the open files.
 struct Session {
@@ -24,6 +34,9 @@ struct Session {
   bool errorScreenArmed = false;
   // The detail of the failure that ended the run, for standard error after the screen.
   std::string failureDetail;
+  // The record whose write found its file replaced by another program; said on standard
+  // error and saved beside the data files once the terminal is restored.
+  std::optional<UnsavedRecord> unsavedRecord;
 
   void closeAllFiles() {
     directory.close();

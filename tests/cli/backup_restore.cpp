@@ -46,7 +46,7 @@ CliRun runCliOnEndlessInput(std::vector<std::string> args) {
 }
 
 // Fifteen logs of different lengths with every byte of each record set, the presets
-// and the intervals file.
+// the intervals file and the fill-ups.
 void writeFifteenLogs(const TempFolder& folder) {
   std::vector<std::string> slots;
   for (int n = 1; n <= 15; ++n) {
@@ -58,6 +58,7 @@ void writeFifteenLogs(const TempFolder& folder) {
   folder.write("TANLIST.DAT", directoryFile(slots));
   folder.write("tanstrg.dat", presetsFile({"Oil change", "Tyres"}));
   folder.write("intervals.txt", "Oil change: 5000 miles, 6 months\n");
+  folder.write("fuel.txt", "# fills\n3 2 2026-01-02 41000 12.5 gal full price 3.459\n3 7 2026-01-20 41300 4 gal partial missed\n");
 }
 
 // An archive no TANVEL makes: the entries as given, a symbolic link where `link` is set.
@@ -116,12 +117,12 @@ TEST(BackupCommand, BackupThenRestoreOfFifteenLogsGivesTheSameBytes) {
                              sha256Hex(before.at("TNVL15.DAT")) + "\n"),
             std::string::npos)
       << checked.out;
-  EXPECT_NE(checked.out.find(": 18 files, each of the size and SHA-256 its manifest gives"), std::string::npos);
+  EXPECT_NE(checked.out.find(": 19 files, each of the size and SHA-256 its manifest gives"), std::string::npos);
 
   const std::string into = folder.path() + "/restored";
   const CliRun restore = runCli({"restore", archive, "-C", into});
   EXPECT_EQ(restore.status, 0) << restore.err;
-  EXPECT_EQ(restore.out, into + ": 18 files restored from " + archive + "\n");
+  EXPECT_EQ(restore.out, into + ": 19 files restored from " + archive + "\n");
   EXPECT_EQ(filesIn(into), before);
   std::filesystem::remove(archive);
 }

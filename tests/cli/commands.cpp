@@ -46,11 +46,11 @@ TEST(CommandLine, HelpGoesToStandardOutputForEachCommand) {
 
 TEST(CommandLine, AnUnusableCommandLineIsOneLineOnStandardErrorAndStatus2) {
   const std::vector<std::pair<std::vector<std::string>, std::string>> cases = {
-      {{"--frob"}, "tanvel: The following argument was not expected: --frob (see 'tanvel --help')\n"},
-      {{"frob"}, "tanvel: The following argument was not expected: frob (see 'tanvel --help')\n"},
+      {{"--frob"}, "tanvel: '--frob' is not an option (see 'tanvel --help')\n"},
+      {{"frob"}, "tanvel: 'frob' is not a command (see 'tanvel --help')\n"},
       {{"export"}, "tanvel: a command is required (see 'tanvel export --help')\n"},
       {{"export", "csv", "--log", "1", "--frob"},
-       "tanvel: The following argument was not expected: --frob (see 'tanvel export csv --help')\n"},
+       "tanvel: '--frob' is not an option of 'tanvel export csv' (see 'tanvel export csv --help')\n"},
       {{"export", "csv"}, "tanvel: give either --log N or --all (see 'tanvel export csv --help')\n"},
       {{"export", "csv", "--all"}, "tanvel: --all needs -o FOLDER (see 'tanvel export csv --help')\n"},
       {{"import", "csv", "--log", "1"}, "tanvel: FILE is required (see 'tanvel import csv --help')\n"},
@@ -67,8 +67,8 @@ TEST(CommandLine, AnUnusableCommandLineIsOneLineOnStandardErrorAndStatus2) {
       {{"import", "csv", "--log", "1", "-", "--rules", "-"},
        "tanvel: --rules - and FILE -: standard input is read once (see 'tanvel import csv --help')\n"},
       {{"import", "csv", "--log", "1", "x.csv", "--from", "nothing"},
-       "tanvel: --from nothing: no such format (tanvel import --list-formats names them) (see 'tanvel import csv "
-       "--help')\n"},
+       "tanvel: --from nothing: no such format; it is one of 'fuelly', 'lubelogger', 'lubelogger-de', "
+       "'lubelogger-uk' or 'tanvel' (see 'tanvel import csv --help')\n"},
       {{"import", "csv", "--log", "1", "x.csv", "--separator", "|"},
        "tanvel: --separator |: one of , ; tab (see 'tanvel import csv --help')\n"},
       {{"import", "csv", "--log", "1", "x.csv", "--decimal-mark", "'"},

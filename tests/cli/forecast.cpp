@@ -7,6 +7,7 @@
 #include <ctime>
 #include <fstream>
 #include <regex>
+#include <sstream>
 #include <variant>
 
 #include <nlohmann/json.hpp>
@@ -226,6 +227,22 @@ TEST_F(ForecastFolder, EveryServiceOfTheLogAndTheDateToCheck) {
       << "--only-due stays silent for cron";
 }
 
+TEST_F(ForecastFolder, DueWithoutAMileageTakesTheForecastsEstimate) {
+  writeLog(folder, regularLog(30, {{"Oil change", {0, 300}}}));
+  const nlohmann::json forecast = nlohmann::json::parse(runCli({"forecast", "--log", "1", "--json"}).out);
+  const std::string estimate = std::to_string(std::llround(forecast["mileage"].get<double>()));
+  const CliRun due = runCli({"due", "--log", "1"});
+  EXPECT_EQ(due.status, 0) << due.err;
+  EXPECT_EQ(due.err, "tanvel: no --mileage: today's taken as about " + estimate +
+                         " miles, as tanvel forecast estimates it\n");
+  EXPECT_EQ(due.out, runCli({"due", "--log", "1", "--mileage", estimate}).out);
+
+  writeLog(folder, {});
+  const CliRun empty = runCli({"due", "--log", "1"});
+  EXPECT_EQ(empty.status, 1);
+  EXPECT_EQ(empty.err, "tanvel: no record of log 1 has a mileage to estimate today's from; give --mileage M\n");
+}
+
 TEST_F(ForecastFolder, OnlyDueSaysNothingUntilSomethingIsDue) {
   writeLog(folder, regularLog(30, {{"Oil change", {0, 300}}, {"Tire rotation", {0, 180, 360}}}));
   folder.write("intervals.txt", "Oil change: 5000 miles, 180 days\n");
@@ -263,6 +280,16 @@ TEST_F(ForecastFolder, TheCalendarFileGoesWhereItIsAskedFor) {
   std::strftime(high, sizeof high, "%Y%m%dT%H%M%SZ", std::gmtime(&after));
   EXPECT_GE(stamp[1].str(), std::string(low));
   EXPECT_LE(stamp[1].str(), std::string(high));
+
+  // A moment the command line is given is the one the file is stamped with.
+  {
+    const std::vector<const char*> argv{"tanvel", "forecast", "--log", "1", "--ics", "-"};
+    std::ostringstream out, err;
+    const int status = runCommandLine(static_cast<int>(argv.size()), argv.data(), out, err, cliToday, nullptr,
+                                      std::int64_t{1767225600} + 3600);  // 2026-01-01 01:00 UTC
+    ASSERT_EQ(status, 0) << err.str();
+    EXPECT_NE(out.str().find("DTSTAMP:20260101T010000Z\r\n"), std::string::npos) << out.str();
+  }
 
   const CliRun toOutput = runCli({"forecast", "--log", "1", "--today", iso(370), "--ics", "-"});
   ASSERT_EQ(toOutput.status, 0) << toOutput.err;

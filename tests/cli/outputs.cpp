@@ -154,7 +154,9 @@ TEST_F(Outputs, AFifoUnderANameTheProgramMakesUpIsRefusedBeforeAnythingIsWritten
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.err, "tanvel: " + c.fifo + " is a FIFO, not a regular file\n");
     EXPECT_EQ(run.out, "");
-    if (!c.notWritten.empty()) EXPECT_FALSE(std::filesystem::exists(c.notWritten));
+    if (!c.notWritten.empty()) {
+      EXPECT_FALSE(std::filesystem::exists(c.notWritten));
+    }
     std::filesystem::remove_all(out);
     std::filesystem::remove(c.fifo);
   }

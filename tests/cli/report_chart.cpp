@@ -275,7 +275,12 @@ TEST(ReportCommand, RandomLogsShowTheSummariesFiguresAndTheForecastTable) {
         EXPECT_NEAR(std::stod(bars[i][5]), *expected[i] / static_cast<double>(largest) * std::stod(bars[i][3]), 0.0051);
       }
     }
-    EXPECT_EQ(tableRows(page, "list records").size(), logRecords(random.log).size());
+    std::size_t rows = 0;
+    for (std::size_t at = page.find("<table class=\"list records\">"); at != std::string::npos;
+         at = page.find("<table class=\"list records\">", at + 1)) {
+      rows += tableRows(page.substr(at), "list records").size();
+    }
+    EXPECT_EQ(rows, logRecords(random.log).size());
 
     // The forecast rows are the forecast table's, cell for cell, on the same day.
     const CliRun forecast = runCli({"forecast", "--log", "1"});

@@ -16,7 +16,7 @@
 
 #include "cli/CliRun.h"
 #include "formats/Backup.h"
-#include "support/Harness.h"
+#include "support/DataFiles.h"
 #include "support/SysOverride.h"
 
 namespace tanvel::test {
@@ -25,6 +25,7 @@ namespace {
 const std::vector<std::string> exportLog = {"export", "csv", "--log", "1"};
 const std::vector<std::string> exportToFile = {"export", "csv", "--log", "1", "-o", "out.csv"};
 const std::vector<std::string> importRows = {"import", "csv", "--log", "1", "in.csv"};
+const std::vector<std::string> importWithPattern = {"import", "csv", "--log", "1", "--rules", "pattern.rules", "in.csv"};
 const std::vector<std::string> importUtf8 = {"import", "csv", "--log", "1", "umlaut.csv"};
 
 struct Case {
@@ -42,6 +43,9 @@ std::string errorText(int error) { return std::strerror(error); }
 
 std::map<SysCall, Case> cases() {
   const std::string io = errorText(EIO);
+  auto writePatternRules = [](const TempFolder& folder, SysOverride&) {
+    folder.write("pattern.rules", "date %Date\nmileage %Odometer\nservice %Description\ncost %Cost\nmap /^oil$/i to \"Oil\"\n");
+  };
   auto existingOutput = [](const TempFolder& folder, SysOverride&) { folder.write("out.csv", "the old output"); };
   std::vector<Case> list = {
       {SysCall::open, EIO, exportLog, 1, "TANLIST.DAT: " + io},
@@ -119,8 +123,16 @@ std::map<SysCall, Case> cases() {
        true},
       // Not a terminal, so the chart is drawn without colour.
       {SysCall::isatty, ENOTTY, {"chart", "--log", "1"}, 0, ""},
+      // An environment without NO_COLOR: the chart as it is.
+      {SysCall::getenv, ENOENT, {"chart", "--log", "1"}, 0, ""},
       {SysCall::iconv_open, EMFILE, importUtf8, 1, "in iconv_open: UTF-8: " + errorText(EMFILE)},
       {SysCall::iconv, EIO, importUtf8, 1, "in iconv: UTF-8: " + io},
+      // The first pattern of the process loads PCRE2; one that cannot be loaded, or lacks
+      // a function, ends the import before anything is written.
+      {SysCall::dlopen, ENOENT, importWithPattern, 1, "cannot load libpcre2-8.so.0, which the import rules' patterns need",
+       writePatternRules},
+      {SysCall::dlsym, ENOENT, importWithPattern, 1, "libpcre2-8.so.0 has no pcre2_compile_8, which the import rules' patterns need",
+       writePatternRules},
   };
   std::map<SysCall, Case> byCall;
   for (Case& c : list) byCall.emplace(c.call, std::move(c));

@@ -47,6 +47,13 @@ run 0 summary --log 1 --year 1985 -C "$data" --json
 cp "$work/out" "$work/summary-year.json"
 run 0 forecast --log 1 --today 1986-06-01 -C "$data" --json
 cp "$work/out" "$work/forecast.json"
+printf '1 1 1985-03-07 12000 10 gal full price 1.999 grade Regular\n1 2 1986-01-02 15000 100 L full missed\n' >"$data/fuel.txt"
+run 0 fuel economy --log 1 -C "$data" --json
+cp "$work/out" "$work/economy.json"
+printf '1 1 1985-03-07 12000 10 gal full\n1 2 1986-01-02 15000 100 gal partial\n1 2 1986-01-02 15000 100 gal full\n' >"$data/fuel.txt"
+run 0 fuel economy --log 1 -C "$data" --json
+cp "$work/out" "$work/economy-tank.json"
+rm "$data/fuel.txt"
 run 0 log list -C "$data" --json
 cp "$work/out" "$work/logs.json"
 /usr/bin/python3 - "$TANVEL_SOURCE/doc" "$work" <<'PY' || fail "a JSON document does not match its schema"
@@ -55,7 +62,7 @@ import jsonschema
 folder, work = sys.argv[1], sys.argv[2]
 shared = {}
 for kind, documents in (("export", ["export"]), ("due", ["due", "due-none"]), ("summary", ["summary", "summary-year"]),
-                        ("forecast", ["forecast"]), ("logs", ["logs"])):
+                        ("forecast", ["forecast"]), ("logs", ["logs"]), ("economy", ["economy", "economy-tank"])):
     schema = json.load(open(f"{folder}/tanvel-{kind}.schema.json"))
     jsonschema.Draft202012Validator.check_schema(schema)
     for name in documents:

@@ -8,6 +8,8 @@
 #    file named on standard error, instead of the program killed by SIGXFSZ.
 #  - A read-only record file (chmod 444, run as a user other than root, since root may
 #    write any file): the log is viewed, the addition ends with 70.
+#  - The record file replaced while a record is typed: error 53, and the typed record
+#    on standard error and in tanvel-unsaved.csv, which the import takes.
 #  - A FIFO as the presets file: the report under the notice at once, no hang.
 #  - No presets file: its folder and the shipped copy named, also for a tree installed
 #    under a prefix of its own.
@@ -107,6 +109,50 @@ expect_exit 1 "the addition to a read-only log"
 expect_stderr "tanvel: TNVL1.DAT cannot be written: Permission denied"
 expect_bytes "$work/records.before" "$data/TNVL1.DAT"
 expect_bytes "$work/directory.before" "$data/TANLIST.DAT"
+
+# ---- the record file replaced while a record is typed (a sync tool's copy put in its
+# place): the error screen, and the typed record on standard error and in
+# tanvel-unsaved.csv, twice, which tanvel import csv then takes as it stands
+fresh_folder
+for round in 1 2; do
+  run_app "$data"
+  pass_notice
+  select_log 1
+  send a
+  wait_for "Enter service performed ..."
+  send_text "Oil change"
+  send Enter
+  send_text 155210
+  send Enter
+  wait_for "Enter date [mm-dd-yy]..."
+  send_text 01-02-2027
+  send Enter
+  wait_for "Enter cost ...?"
+  cp "$work/records.before" "$data/.sync-copy"
+  mv "$data/.sync-copy" "$data/TNVL1.DAT"
+  send_text 64.99
+  send Enter
+  wait_for "The following error ( # 53  ) has occured."
+  expect_row 3 "File not found in writeRecord"
+  expect_exit 1 "the addition to a replaced record file"
+  expect_stderr "tanvel: TNVL1.DAT was removed or replaced by another program while TANVEL had it open
+tanvel: not saved, the record file was replaced: 2027-01-02,155210,Oil change,,64.99,9,01-02-27
+tanvel: the record is kept in $data/tanvel-unsaved.csv; tanvel import csv --log 1 $data/tanvel-unsaved.csv adds it"
+done
+printf 'Date,Odometer,Description,Notes,Cost,Record,Stored date\r\n' >"$work/unsaved.expected"
+printf '2027-01-02,155210,Oil change,,64.99,9,01-02-27\r\n' >>"$work/unsaved.expected"
+printf '2027-01-02,155210,Oil change,,64.99,9,01-02-27\r\n' >>"$work/unsaved.expected"
+expect_bytes "$work/unsaved.expected" "$data/tanvel-unsaved.csv" "tanvel-unsaved.csv is not the header and two rows"
+expect_bytes "$work/records.before" "$data/TNVL1.DAT" "the replaced record file changed"
+expect_bytes "$work/directory.before" "$data/TANLIST.DAT"
+"$TANVEL_BIN" import csv -C "$data" --log 1 --allow-duplicates "$data/tanvel-unsaved.csv" >"$work/import.out" 2>&1 ||
+  fail "tanvel import csv did not take tanvel-unsaved.csv: $(cat "$work/import.out")"
+{
+  cat "$work/records.before"
+  record 155210 01-02-27 "Oil change" 64.99
+  record 155210 01-02-27 "Oil change" 64.99
+} >"$work/records.imported"
+expect_bytes "$work/records.imported" "$data/TNVL1.DAT" "the import did not add the two unsaved records"
 
 # ---- a FIFO as the presets file
 fresh_folder

@@ -19,6 +19,7 @@
 #                                 output in LOG
 #   package_tree DIR LOG          cpack of the build tree: the Debian package in DIR, the
 #                                 output in LOG
+#   loaded_sonames PROGRAM        the sonames PROGRAM's dlopen notes declare, one a line
 # Checks, each failing with a message:
 #   expect_row N TEXT             row N is TEXT
 #   view_row NUMBER DATE MILEAGE SERVICE COST
@@ -146,6 +147,30 @@ install_tree() {
 package_tree() {
   flock "$TANVEL_BUILD/.install-lock" cpack --config "$TANVEL_BUILD/CPackConfig.cmake" -G DEB \
     -B "$1" >"$2" 2>&1 || { cat "$2" >&2; fail "cpack failed"; }
+}
+
+# The notes of type 0x407c0c0a of owner FDO in the .note.dlopen section: each a JSON list
+# of objects whose "soname" lists the names the program loads itself.
+loaded_sonames() {
+  local notes
+  notes="$(mktemp)"
+  objcopy -O binary --only-section=.note.dlopen "$1" "$notes"
+  /usr/bin/python3 - "$notes" <<'PY'
+import json, struct, sys
+data = open(sys.argv[1], "rb").read()
+at = 0
+while at + 12 <= len(data):
+    name_size, desc_size, kind = struct.unpack_from("<III", data, at)
+    at += 12
+    name = data[at:at + name_size].rstrip(b"\0")
+    at += (name_size + 3) & ~3
+    desc = data[at:at + desc_size].rstrip(b"\0")
+    at += (desc_size + 3) & ~3
+    if name == b"FDO" and kind == 0x407c0c0a:
+        for entry in json.loads(desc):
+            print("\n".join(entry["soname"]))
+PY
+  rm -f "$notes"
 }
 
 # Polls rather than sleeps: the pane is read every 50 ms until it shows the text.

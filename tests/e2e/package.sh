@@ -39,6 +39,7 @@ drwxr-xr-x root/root ./usr/share/tanvel/import/
 -rw-r--r-- root/root ./usr/share/tanvel/import/tanvel.rules
 -rw-r--r-- root/root ./usr/share/tanvel/tanstrg.dat
 -rw-r--r-- root/root ./usr/share/tanvel/tanvel-due.schema.json
+-rw-r--r-- root/root ./usr/share/tanvel/tanvel-economy.schema.json
 -rw-r--r-- root/root ./usr/share/tanvel/tanvel-export.schema.json
 -rw-r--r-- root/root ./usr/share/tanvel/tanvel-forecast.schema.json
 -rw-r--r-- root/root ./usr/share/tanvel/tanvel-logs.schema.json
@@ -59,11 +60,15 @@ root="$work/root"
 dpkg-deb -x "$deb" "$root"
 program="$root/usr/bin/tanvel"
 
-# Each library the program links names the package that holds it in Depends.
+# Each library the program links, and each its dlopen notes declare, names the package
+# that holds it in Depends.
 depends="$(field Depends)"
 libraries="$(ldd "$program")"
-for soname in $(objdump -p "$program" | awk '$1 == "NEEDED" { print $2 }'); do
+loaded="$(loaded_sonames "$program")"
+[[ -n "$loaded" ]] || fail "usr/bin/tanvel declares no library it loads itself"
+for soname in $(objdump -p "$program" | awk '$1 == "NEEDED" { print $2 }') $loaded; do
   path="$(awk -v soname="$soname" '$1 == soname { print $3 }' <<<"$libraries")"
+  [[ -n "$path" ]] || path="$(/sbin/ldconfig -p | awk -v soname="$soname" '$1 == soname { print $NF; exit }')"
   # On a merged /usr the loader may find the library under the other of its two names.
   owner="$(dpkg -S "$path" 2>/dev/null || dpkg -S "${path#/usr}" 2>/dev/null ||
     dpkg -S "/usr$path" 2>/dev/null)" || fail "no package holds $soname ($path)"
@@ -78,7 +83,7 @@ gzip -dc "$root/usr/share/man/man1/tanvel.1.gz" >"$work/tanvel.1"
 expect_bytes "$TANVEL_SOURCE/doc/tanvel.1" "$work/tanvel.1" "the packaged manual page is not doc/tanvel.1"
 expect_bytes "$TANVEL_SOURCE/data/tanstrg.dat" "$root/usr/share/tanvel/tanstrg.dat" \
   "usr/share/tanvel/tanstrg.dat is not the shipped presets file"
-for kind in export due summary forecast logs; do
+for kind in export due summary forecast logs economy; do
   expect_bytes "$TANVEL_SOURCE/doc/tanvel-$kind.schema.json" "$root/usr/share/tanvel/tanvel-$kind.schema.json" \
     "usr/share/tanvel/tanvel-$kind.schema.json is not doc/tanvel-$kind.schema.json"
 done

@@ -6,6 +6,7 @@
 # - the report of a 32,766-record log loads with no request besides the page and
 #   nothing on the console (a page with one image is seen to make one, so the count
 #   is known to work), and it passes the HTML checker; so do `report --all`'s pages;
+#   it prints to PDF whole, its last record on its last page;
 # - a small log's report is photographed (report-small.png);
 # - a 300-record report printed to PDF on A4 and on Letter (--paper): the paper asked
 #   for, on every page the vehicle and "Page n of N" in the margin and, from page 2 on,
@@ -81,6 +82,15 @@ out="$(/usr/bin/python3 "$here/report_load.py" "$work/big.html")" ||
   fail "the 32,766-record report did not load alone and quietly: $out"
 /usr/bin/python3 "$TANVEL_SOURCE/tests/support/html_check.py" "$work/big.html" || fail "the big report is not well formed"
 grep -q '<section id="forecast">' "$work/big.html" || fail "the big report has no forecast"
+# The whole log prints: a PDF with every year's table, its last record on the last page.
+browser --no-pdf-header-footer --print-to-pdf="$work/big.pdf" "file://$work/big.html"
+[[ -s "$work/big.pdf" ]] || fail "the 32,766-record report printed no PDF"
+big_pages="$(pdfinfo "$work/big.pdf" | sed -n 's/^Pages: *//p')"
+((big_pages > 500)) || fail "the 32,766-record report printed $big_pages pages"
+last="$(tail -1 "$work/log1.csv" | cut -d, -f1-2 | tr , ' ')"
+pdftotext -layout -f "$big_pages" -l "$big_pages" "$work/big.pdf" - | grep -Eq "^ *${last% *} +${last#* } " ||
+  fail "the last page of the big report does not end with its last record ($last)"
+echo "report_print: the 32,766-record report printed on $big_pages pages"
 
 report --all -o "$work/all" >/dev/null
 [[ "$(ls "$work/all")" == "$(printf 'index.html\nlog-01.html\nlog-02.html\nlog-03.html')" ]] ||
@@ -124,7 +134,7 @@ for paper in a4 letter; do
       charts=$((charts + 1))
     fi
     # A record's line: date, mileage, service and cost.
-    { grep -E '^ *[0-9]{2}-[0-9]{2}-[0-9]{2} +[0-9]+ +.+ +[0-9]+\.[0-9]{2} *$' <<<"$text" || true; } |
+    { grep -E '^ *[0-9]{4}-[0-9]{2}-[0-9]{2} +[0-9]+ +.+ +[0-9]+\.[0-9]{2} *$' <<<"$text" || true; } |
       awk '{print $1, $2}' >>"$rows"
   done
   ((charts == 1)) || fail "$paper: the charts are on $charts pages"

@@ -320,14 +320,19 @@ TEST(BehindTheBack, AWriteIntoAFileRemovedOrReplacedSinceItWasOpenedFailsWith53)
     std::string after;
     const char* where;
     Files expected;  // the folder afterwards
+    std::string unsaved = {};  // the typed record kept for the program's end, none for ""
+    int unsavedNumber = 0;     // and the record it was to be
   } cases[] = {
       {"the record file removed at the log view, then a record added", "M1\r",
        [](const std::string&) { std::remove("TNVL1.DAT"); }, addition, "writeRecord",
-       {{"TANLIST.DAT", directory}, {"TNVL2.DAT", redCarRecords}, {"tanstrg.dat", presets}}},
+       {{"TANLIST.DAT", directory}, {"TNVL2.DAT", redCarRecords}, {"tanstrg.dat", presets}},
+       addedRecord, 3},
+      // The edit read the record from the file it had open, as the view showed it.
       {"the record file replaced in the utilities, then a record edited", "M1\rU",
        [](const std::string& r) { replaceBehindTheBack("TNVL1.DAT", r); }, "0\rE1\rS5\r", "writeRecord",
        {{"TANLIST.DAT", directory}, {"TNVL1.DAT", replacement}, {"TNVL2.DAT", redCarRecords},
-        {"tanstrg.dat", presets}}},
+        {"tanstrg.dat", presets}},
+       recordBytes(12000, "03-07-85", "Oil change", 5), 1},
       {"the directory removed at the main screen, then a log added", "",
        [](const std::string&) { std::remove("TANLIST.DAT"); }, "AGrey bus\r", "writeSlot",
        {{"TNVL1.DAT", blueVanRecords}, {"TNVL2.DAT", redCarRecords}, {"tanstrg.dat", presets}}},
@@ -349,6 +354,12 @@ TEST(BehindTheBack, AWriteIntoAFileRemovedOrReplacedSinceItWasOpenedFailsWith53)
     run.then([&] { c.meddle(replacement); }, c.after).go();
     expectErrorScreen(run.app, 53, std::string("File not found in ") + c.where);
     EXPECT_EQ(filesIn(folder.path()), c.expected);
+    const std::optional<UnsavedRecord>& unsaved = run.app.session.unsavedRecord;
+    ASSERT_EQ(unsaved.has_value(), !c.unsaved.empty());
+    if (unsaved) {
+      EXPECT_EQ(std::string(unsaved->record.bytes.data(), LogRecord::size), c.unsaved);
+      EXPECT_EQ(unsaved->number, c.unsavedNumber);
+    }
   }
 }
 

@@ -15,7 +15,7 @@ std::string right(int n, int width) {
   return buf;
 }
 
-// A record row as the screen shows it, from the mask outputs; column 80 stays blank.
+// A record row as the screen shows it, from the mask outputs; column 80 blank.
 std::string recordRow(int n, std::string_view date, std::string_view mileage, std::string_view service,
                       std::string_view cost) {
   return right(n, 4) + "  " + padded(date, 8) + "  " + std::string(mileage) + "  " + padded(service, 47) +
@@ -71,14 +71,14 @@ TEST_F(LogViewTest, ANewLogShowsFifteenNeverWrittenRecords) {
   EXPECT_EQ(app.session.state.reopenFlag, 0.0f);
 }
 
-TEST_F(LogViewTest, RecordsAreShownThroughTheirMasksAndAWideValuePushesTheRowOn) {
+TEST_F(LogViewTest, RecordsAreShownThroughTheirMasks) {
   LogRecord blankTexts;  // as an edit past the end of the file leaves a record
   blankTexts.setMileage(0);
   blankTexts.setCost(7);
   std::string controls = recordBytes(40, "\r\n\x0c\x07", "\x1d\x1c\t" "Brakes", 1);
   std::string records = recordBytes(12345, "03-07-85", "Oil change", 19.95f) +
                         recordBytes(1000.5f, "3-7-85", "Tires", -12.5f) +
-                        recordBytes(999999.4f, "12-31-99", std::string(50, 'S'), 999.995f) +
+                        recordBytes(999999.4f, "12-31-99", std::string(50, 'S'), 999.99f) +
                         std::string(blankTexts.bytes.data(), 128) + controls;
   for (int n = 6; n <= 15; ++n) records += recordBytes(static_cast<float>(n), "", "", 0);
   folder.write("TNVL2.DAT", records);
@@ -87,16 +87,79 @@ TEST_F(LogViewTest, RecordsAreShownThroughTheirMasksAndAWideValuePushesTheRowOn)
   EXPECT_EQ(app.text(2, 25, 56), padded("Red car", 55) + "\xBA");
   EXPECT_EQ(app.row(6), recordRow(1, "03-07-85", " 12345", "Oil change", " 19.95"));
   EXPECT_EQ(app.row(7), recordRow(2, "3-7-85", "  1001", "Tires", "-12.50"));
-  // 81 characters: the last one goes to the next row, and the line end moves on again.
-  EXPECT_EQ(app.row(8), "   3  12-31-99  999999  " + std::string(47, 'S') + "  %1000.0");
-  EXPECT_EQ(app.row(9), "0" + blanks(79));
-  EXPECT_EQ(app.row(10), recordRow(4, "", "     0", "", "  7.00"));
-  EXPECT_EQ(app.bytes(10).substr(6, 8), std::string(8, '\0'));
-  EXPECT_EQ(app.bytes(10).substr(24, 47), std::string(47, '\0'));
+  EXPECT_EQ(app.row(8), recordRow(3, "12-31-99", "999999", std::string(47, 'S'), "999.99"));
+  EXPECT_EQ(app.row(9), recordRow(4, "", "     0", "", "  7.00"));
+  EXPECT_EQ(app.bytes(9).substr(6, 8), std::string(8, '\0'));
+  EXPECT_EQ(app.bytes(9).substr(24, 47), std::string(47, '\0'));
   // Stored control bytes are glyphs; none moves the cursor, ends the row or clears.
-  EXPECT_EQ(app.bytes(11), recordRow(5, "\r\n\x0c\x07", "    40", "\x1d\x1c\t" "Brakes", "  1.00"));
-  for (int n = 6; n <= 15; ++n) EXPECT_EQ(app.row(n + 6), recordRow(n, "", right(n, 6), "", "  0.00")) << n;
+  EXPECT_EQ(app.bytes(10), recordRow(5, "\r\n\x0c\x07", "    40", "\x1d\x1c\t" "Brakes", "  1.00"));
+  for (int n = 6; n <= 15; ++n) EXPECT_EQ(app.row(n + 5), recordRow(n, "", right(n, 6), "", "  0.00")) << n;
+  EXPECT_EQ(app.row(21), blanks(80));
   EXPECT_EQ(app.row(22), "Press letter for desired function ..." + blanks(43));
+}
+
+// A value wider than its mask keeps to its row: a wide cost ends at column 80 over the
+// blanks before it, anything else that would pass column 80 is cut there.
+TEST_F(LogViewTest, AWideValueStaysOnItsRow) {
+  const std::string service = "Brake pads and rotors, front and rear, machined";  // 47
+  struct Case {
+    float number;  // where the page is jumped to
+    float mileage;
+    float cost;
+    std::string row;
+  } cases[] = {
+      {1, 98000, 1234.5f, "   1  05-14-24   98000  " + service + " %1234.50"},
+      {1, 98000, 12345.5f, "   1  05-14-24   98000  " + service + "%12345.50"},
+      {1, 98000, -1234.5f, "   1  05-14-24   98000  " + service + "%-1234.50"},
+      {1, 98000, 1.0e9f, "   1  05-14-24   98000  " + service.substr(0, 45) + "% 10.00E+08"},
+      {1, 1234567, 19.95f, "   1  05-14-24  %1234567  " + service + "   19.9"},
+      {1, 1234567, 1234.5f, "   1  05-14-24  %1234567  " + service.substr(0, 46) + "%1234.50"},
+      {10000, 98000, 19.95f, "%10000  05-14-24   98000  " + service + "   19.9"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.row);
+    std::string records;
+    for (int n = 1; n < c.number; ++n) records += recordBytes(1, "01-01-85", "", 1);
+    folder.write("TNVL1.DAT", records + recordBytes(c.mileage, "05-14-24", service, c.cost));
+    AppRun run;
+    run.terminal.type(passNotice).type("M1\r");
+    if (c.number != 1) run.terminal.type("J" + std::to_string(static_cast<int>(c.number)) + "\r");
+    run.run();
+    ASSERT_TRUE(run.scriptEnded) << run.snapshot();
+    EXPECT_EQ(run.row(6), c.row) << run.snapshot();
+    EXPECT_EQ(run.text(7, 1, 8), c.number == 1 ? "   2    " : "%10001  ");
+    EXPECT_EQ(run.row(21), blanks(80));
+  }
+}
+
+// Every row is written over all 80 columns, so paging leaves nothing of the page before:
+// no record pushed below row 20, no digit in column 80.
+TEST_F(LogViewTest, PagesWithWideCostsLeaveNoGhosts) {
+  std::string records;
+  for (int n = 1; n <= 20; ++n) {
+    const bool wide = n == 3 || n == 15 || n == 18;
+    records += recordBytes(1000.0f * static_cast<float>(n), "01-01-24", "Job " + std::to_string(n),
+                           wide ? 1258.55f : 58.55f);
+  }
+  folder.write("TNVL1.DAT", records);
+  const auto rowOf = [](int n) {
+    const bool wide = n == 3 || n == 15 || n == 18;
+    if (n > 20) return neverWritten(n);
+    const std::string start = right(n, 4) + "  01-01-24  " + right(1000 * n, 6) + "  " + padded("Job " + std::to_string(n), 47);
+    return start + (wide ? " %1258.55" : "   58.55 ");
+  };
+  for (const char* keys : {"", "N", "NP", "NPN"}) {
+    SCOPED_TRACE(keys);
+    AppRun run;
+    run.terminal.type(passNotice).type("M1\r").type(keys);
+    run.run();
+    ASSERT_TRUE(run.scriptEnded) << run.snapshot();
+    const int first = std::string_view(keys).size() % 2 == 1 ? 16 : 1;
+    for (int i = 0; i < 15; ++i) EXPECT_EQ(run.row(6 + i), rowOf(first + i)) << run.snapshot();
+    EXPECT_EQ(run.row(1), "\xC9" + std::string(78, '\xCD') + "\xBB");
+    EXPECT_EQ(run.row(21), blanks(80));
+    EXPECT_EQ(run.row(22), "Press letter for desired function ..." + blanks(43));
+  }
 }
 
 TEST_F(LogViewTest, PagingFollowsThePagePositionTable) {

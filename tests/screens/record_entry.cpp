@@ -135,15 +135,26 @@ TEST_F(RecordEntryTest, AServiceWithACommaIsAskedAgainUnlessQuoted) {
 
 TEST_F(RecordEntryTest, DatesAndServicesAreFilledOutOrCutAndAnEmptyDateTakesTheRecord) {
   std::string longService(50, 'x');
-  app.view(1, addition("  Oil  ", "1", "3-7-85", "1") + addition(longService, "2", "03-07-1985", "2") +
+  app.view(1, addition("  Oil  ", "1", "3-7-85", "1") + addition(longService, "2", "yesterday!", "2") +
               addition("Empty date", "3", "", "3") + "X" + "M1\r" + addition("Next visit", "4", "1", "4"));
   ASSERT_TRUE(app.scriptEnded) << app.snapshot();
   std::string file = folder.read("TNVL1.DAT");
   ASSERT_EQ(file.size(), 4u * 128);
   EXPECT_EQ(file.substr(0, 128), recordBytes(1, "3-7-85  ", "Oil", 1));
-  EXPECT_EQ(record("TNVL1.DAT", 2).substr(6, 55), "03-07-19" + std::string(47, 'x'));
+  EXPECT_EQ(record("TNVL1.DAT", 2).substr(6, 55), "yesterda" + std::string(47, 'x'));
   EXPECT_EQ(record("TNVL1.DAT", 3).substr(6, 8), blanks(8));
   EXPECT_EQ(record("TNVL1.DAT", 4), recordBytes(4, "1", "Next visit", 4));
+}
+
+// Cut to 8 characters a four-digit year would become 20: 01-02-2027 is kept as 01-02-27.
+TEST_F(RecordEntryTest, ADateWithAFourDigitYearKeepsItsYear) {
+  app.view(1, addition("Oil change", "155210", "01-02-2027", "64.99") + addition("Tires", "155300", "12/31/1999", "1") +
+              addition("Wipers", "155400", "2027-01-03", "2"));
+  ASSERT_TRUE(app.scriptEnded) << app.snapshot();
+  EXPECT_EQ(folder.read("TNVL1.DAT"), recordBytes(155210, "01-02-27", "Oil change", 64.99f) +
+                                          recordBytes(155300, "12/31/99", "Tires", 1) +
+                                          recordBytes(155400, "01-03-27", "Wipers", 2));
+  EXPECT_EQ(app.text(6, 7, 8), "01-02-27");  // the page shows what was stored
 }
 
 TEST_F(RecordEntryTest, AnAdditionFillsTheFirstFreeRecordAndKeepsItsLastBytes) {
@@ -256,7 +267,9 @@ TEST_F(RecordEditTest, EachFieldTakesItsNewValueAndTheRestTravelsUnchanged) {
     std::string typed;
     std::string expected;
   } cases[] = {
-      {1, "12-25-1985", recordBytes(12000, "12-25-19", "Oil change", 19.95f)},
+      {1, "12-25-1985", recordBytes(12000, "12-25-85", "Oil change", 19.95f)},
+      {1, "2027-01-02", recordBytes(12000, "01-02-27", "Oil change", 19.95f)},
+      {1, "yesterday!", recordBytes(12000, "yesterda", "Oil change", 19.95f)},
       {1, "", recordBytes(12000, "", "Oil change", 19.95f)},
       {2, "15000.5", recordBytes(15000.5f, "03-07-85", "Oil change", 19.95f)},
       {3, "  Tires, rotated \"x\"  ", recordBytes(12000, "03-07-85", "  Tires, rotated \"x\"  ", 19.95f)},

@@ -30,5 +30,21 @@ TEST(Date, MonthsKeepTheDayOrTakeTheMonthsLast) {
   for (const Case& c : cases) EXPECT_EQ(addMonths(c.from, c.months), c.to) << isoText(c.from) << " + " << c.months;
 }
 
+// Cut to the record's 8 characters, 01-02-2027 would name 2 January 2020.
+TEST(Date, ATypedFourDigitYearKeepsItsYearInEightCharacters) {
+  struct Case {
+    const char* typed;
+    const char* kept;
+  } cases[] = {
+      {"01-02-2027", "01-02-27"}, {"12/31/1999", "12/31/99"}, {"1-2-2027", "1-2-2027"},   {"1/2/2027", "1/2/2027"},
+      {"2027-01-02", "01-02-27"}, {"1-2/2027", "1-2/2027"},   {"01-2-2027", "01-02-27"},  {"02-29-2024", "02-29-24"},
+      // Not a day, or no four-digit year: as typed, for the record to cut.
+      {"02-29-2027", "02-29-2027"}, {"13-01-2027", "13-01-2027"}, {"01-02/2027", "01-02/2027"},
+      {"2027/01/02", "2027/01/02"}, {"yesterday!", "yesterday!"}, {"01-02-20270", "01-02-20270"},
+      {"001-02-2027", "001-02-2027"}, {"01.02.2027", "01.02.2027"}, {"", ""}, {"03-07-85", "03-07-85"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(typedDateText(c.typed), c.kept) << c.typed;
+}
+
 }  // namespace
 }  // namespace tanvel

@@ -126,8 +126,8 @@ TEST(FolderLock, OnlyAUserWhoMayWriteTheFolderCanHoldIt) {
 // TANVEL itself and for a holder that cannot be known.
 TEST(FolderLock, TheHolderIsNamedByItsProgram) {
   TempFolder folder;
-  EXPECT_EQ(inUseText({123, "tanvel"}), "is in use by another TANVEL (pid 123)");
-  EXPECT_EQ(inUseText({123, "flock"}), "is in use by flock (pid 123)");
+  EXPECT_EQ(inUseText({123, "tanvel", {}}), "is in use by another TANVEL (pid 123)");
+  EXPECT_EQ(inUseText({123, "flock", {}}), "is in use by flock (pid 123)");
   EXPECT_EQ(inUseText({}), "is in use by another TANVEL");
   if (::access("/usr/bin/flock", X_OK) != 0) GTEST_SKIP() << "no flock(1) here";
   { auto made = FolderLock::tryAcquire(); }

@@ -72,8 +72,9 @@ struct Row {
   std::string date, mileage, service, cost;
 };
 
+// Every record table's rows, in the page's order.
 std::vector<Row> recordRows(const std::string& report) {
-  std::istringstream in(between(report, "<table class=\"list records\">", "</table>"));
+  std::istringstream in(between(report, "<section id=\"records\">", "</section>"));
   static const std::regex row(R"re(<tr><td>(.*)</td><td>(.*)</td><td>(.*)</td><td>(.*)</td></tr>)re");
   std::vector<Row> rows;
   for (std::string line; std::getline(in, line);) {
@@ -156,7 +157,8 @@ TEST_F(HtmlReportTest, RandomLogsShowTheSummariesFiguresAndEveryRecord) {
     for (std::size_t i = 0; i < rows.size(); ++i) {
       SCOPED_TRACE("record " + std::to_string(records[i].number));
       const LogRecord& record = records[i].record;
-      EXPECT_EQ(rows[i].date, storedText(record.date()));
+      const std::optional<Date> date = monthDayYear(record.date(), currentYear);
+      EXPECT_EQ(rows[i].date, date ? isoText(*date) : storedText(record.date()));
       EXPECT_EQ(rows[i].mileage, decimalPlaces(record.mileage(), 0));
       EXPECT_EQ(rows[i].service, storedText(record.service()));
       EXPECT_EQ(rows[i].cost, decimalPlaces(record.cost(), 2));
@@ -171,7 +173,7 @@ TEST_F(HtmlReportTest, TotalsGiveCostMileageCostPerMileAndSpan) {
               "<section id=\"totals\">", "</section>");
   for (const char* row : {"<th scope=\"row\">Total cost</th><td>85.00</td>", "<th scope=\"row\">Mileage</th><td>3000</td>",
                           "<th scope=\"row\">Cost per mile</th><td>0.028</td>",
-                          "<th scope=\"row\">Span</th><td>05-01-1997 to 03-03-2002, years 1997 to 2002, 4 records "
+                          "<th scope=\"row\">Span</th><td>1997-05-01 to 2002-03-03, years 1997 to 2002, 4 records "
                           "(1 with a date whose last two characters are no year)</td>"}) {
     EXPECT_NE(totals.find(row), std::string::npos) << row << "\n" << totals;
   }
@@ -214,6 +216,30 @@ TEST_F(HtmlReportTest, TheForecastSectionIsThereOnlyWhenGiven) {
             std::string::npos);
   EXPECT_NE(table.find("<td>Bad \xEF\xBF\xBD byte \xEF\xBF\xBD</td>"), std::string::npos);
   EXPECT_LT(report.find("id=\"forecast\""), report.find("id=\"records\""));
+
+  heading.forecastNotes = {"Not done in this log: Wipers", "record 2: dated <x>"};
+  EXPECT_NE(between(reportOf(file, heading), "<section id=\"forecast\">", "</section>")
+                .find("</table>\n<p class=\"note\">Not done in this log: Wipers</p>\n"
+                      "<p class=\"note\">record 2: dated &lt;x&gt;</p>\n"),
+            std::string::npos);
+}
+
+TEST_F(HtmlReportTest, RecordsInATableAYearWithISODates) {
+  // Two in 1985, one whose date does not read (it stays in 1985's table), two in 1986,
+  // one back in 1985 (a table of its own, in record order).
+  const std::string report =
+      reportOf(recordBytes(1000, "01-02-85", "Oil", 1) + recordBytes(1100, "12-30-85", "Oil", 1) +
+               recordBytes(1200, "13-45-85", "Oil", 1) + recordBytes(1300, "01-05-86", "Oil", 1) +
+               recordBytes(1400, "02-05-86", "Oil", 1) + recordBytes(1500, "03-05-85", "Oil", 1));
+  const std::string records = between(report, "<section id=\"records\">", "</section>");
+  std::vector<std::string> shape;
+  static const std::regex piece(R"re(<h3>(\d+)</h3>|<tr><td>([^<]*)</td>)re");
+  for (std::sregex_iterator m(records.begin(), records.end(), piece), end; m != end; ++m) {
+    shape.push_back((*m)[1].matched ? "year " + (*m)[1].str() : (*m)[2].str());
+  }
+  EXPECT_EQ(shape, (std::vector<std::string>{"year 1985", "1985-01-02", "1985-12-30", "13-45-85", "year 1986",
+                                             "1986-01-05", "1986-02-05", "year 1985", "1985-03-05"}));
+  EXPECT_NE(report.find("made 2025-06-30"), std::string::npos);
 }
 
 TEST_F(HtmlReportTest, PrintStylesRepeatTheHeadingAndKeepRowsAndChartsWhole) {
@@ -247,7 +273,7 @@ TEST(HtmlIndex, LinksEachReportBesideIt) {
                                       made);
   EXPECT_EQ(reportFileName(1), "log-01.html");
   EXPECT_EQ(reportFileName(123), "log-123.html");
-  EXPECT_NE(index.find("<td><a href=\"log-01.html\">Blue van</a></td><td class=\"n\">3</td><td>01-02-1985</td><td></td>"
+  EXPECT_NE(index.find("<td><a href=\"log-01.html\">Blue van</a></td><td class=\"n\">3</td><td>1985-01-02</td><td></td>"
                        "<td class=\"n\">12.50</td>"),
             std::string::npos);
   EXPECT_NE(index.find("<a href=\"a%20b%2F..%2Fc%3Ad.html\">&lt;Red&gt; car</a>"), std::string::npos);

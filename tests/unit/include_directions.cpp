@@ -1,7 +1,9 @@
 // The folders of src/ and which of them each may include: the layering every library's
 // link line follows (tests/layers checks the links), held here for the #include lines
-// too. The linker cannot catch a header-only upward include, since every library exports
-// all of src/.
+// too. Each library exports only its own folder, so the compiler already refuses an
+// include of a library it does not link; this holds what it cannot see: the folders
+// inside one library's reach (platform/tty lies inside platform/, commands/ inside
+// cli/), the folder every include must name, and the picture as a whole.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -24,7 +26,7 @@ const std::map<std::string, std::set<std::string>> allowed = {
     {"platform/tty", {"core", "console", "platform"}},
     {"data", {"core", "console", "platform"}},
     {"models", {"core", "console", "data"}},
-    {"formats", {"core", "console", "data", "models"}},
+    {"formats", {"core", "console", "platform", "data", "models"}},
     {"import", {"core", "platform", "data", "models"}},
     {"cli", {"core", "console", "platform", "data", "models", "formats", "import"}},
     {"cli/commands", {"core", "console", "platform", "data", "models", "formats", "import", "cli"}},
@@ -34,7 +36,7 @@ const std::map<std::string, std::set<std::string>> allowed = {
     {"reports", {"core", "console", "data", "session", "models"}},
     {"presets", {"core", "console", "data", "session"}},
     {"app", {"core", "console", "data", "session", "directory", "records", "reports", "presets"}},
-    {"", {"core", "console", "platform", "platform/tty", "data", "session", "app", "cli"}},
+    {"", {"core", "console", "platform", "platform/tty", "data", "session", "app", "formats", "cli"}},
 };
 
 struct Include {

@@ -1,15 +1,20 @@
 // tanvel check: the sync tools' conflict copies of the data files, each with what it
-// holds that the file in use does not; status 1 while there are any, for scripts. Then
-// each record of every log whose date contradicts the mileage order, a date to check.
+// holds that the file in use does not, and the stale lines of fuel.txt; status 1 while
+// there are any, for scripts. Then each record of every log whose date contradicts the
+// mileage order, a date to check.
 #include <algorithm>
+#include <map>
 
 #include <CLI/CLI.hpp>
 
 #include "cli/CommandTable.h"
 #include "cli/Folder.h"
+#include "core/Numbers.h"
 #include "core/Text.h"
+#include "data/FuelFile.h"
 #include "data/SyncConflicts.h"
 #include "formats/DateContradictions.h"
+#include "models/Economy.h"
 #include "models/LogListing.h"
 #include "platform/Files.h"
 #include "platform/FolderEntries.h"
@@ -46,7 +51,7 @@ std::string differenceText(const ConflictComparison& comparison) {
   const std::vector<int>& units = comparison.differing;
   if (comparison.tooLarge) return "larger than any data file can be (more than 8 MiB), so not a copy of one";
   const bool whole = copy.kind == DataFileKind::presets || copy.kind == DataFileKind::intervals ||
-                     copy.kind == DataFileKind::units;
+                     copy.kind == DataFileKind::units || copy.kind == DataFileKind::fuel;
   if (comparison.originalMissing) {
     if (units.empty()) return copy.original + " is not there, and the copy holds nothing";
     return copy.original + " is not there: what the copy holds is nowhere else";
@@ -55,6 +60,37 @@ std::string differenceText(const ConflictComparison& comparison) {
   if (whole) return "its text differs";
   const char* unit = copy.kind == DataFileKind::records ? "record" : "slot";
   return std::string(unit) + (units.size() == 1 ? " " : "s ") + numbersText(units) + (units.size() == 1 ? " differs" : " differ");
+}
+
+// The lines of fuel.txt whose record no longer holds their date and mileage, each said
+// on a line; false when there are some or the file does not read.
+bool fuelLinesHold(Context& context) {
+  const FuelReading reading = readFuel();
+  if (!reading.error.empty()) {
+    context.out << reading.error << "\n";
+    return false;
+  }
+  if (reading.fills.empty()) return true;
+  DirectoryFile directory;
+  const bool hasDirectory = directory.openForReading();
+  std::map<int, std::vector<NumberedRecord>> logs;
+  const auto recordsOf = [&](int log) -> const std::vector<NumberedRecord>& {
+    auto found = logs.find(log);
+    if (found != logs.end()) return found->second;
+    std::vector<NumberedRecord>& records = logs[log];
+    if (!hasDirectory || log > DirectoryFile::slotCount) return records;
+    const DirectoryEntry entry = directory.readSlot(log);
+    RecordFile file;
+    if (!entry.holdsNoLog() && file.openForReading(entry.number())) records = logRecords(file);
+    return records;
+  };
+  const std::vector<FillLine> stale = staleFills(reading.fills, recordsOf, context.today.year);
+  for (const FillLine& fill : stale) {
+    context.out << fuelFileName << ":" << fill.line << ": stale: record " << fill.record << " of log " << fill.log
+                << " does not hold " << isoText(fill.date) << " at " << decimalText(fill.mileage)
+                << "; the economy passes over it until the record or the line is put right\n";
+  }
+  return stale.empty();
 }
 
 struct Check {
@@ -97,9 +133,10 @@ struct Check {
     std::vector<std::string> names = folderNames("check");
     std::sort(names.begin(), names.end());
     const std::vector<ConflictCopy> copies = conflictCopiesAmong(names);
+    const bool fuelHolds = fuelLinesHold(context);
     if (copies.empty()) {
       context.out << "no conflict copies in " << context.folder << "\n";
-      return 0;
+      return fuelHolds ? 0 : 1;
     }
     for (const ConflictCopy& copy : copies) {
       context.out << copy.name << ": " << copyText(copy) << "; ";

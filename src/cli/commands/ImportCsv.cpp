@@ -10,6 +10,7 @@
 #include "import/Numbers.h"
 #include "core/Text.h"
 #include "formats/TextTable.h"
+#include "core/NearestWords.h"
 #include "core/Numbers.h"
 #include "data/LogScanner.h"
 #include "data/PresetsFile.h"
@@ -84,9 +85,7 @@ struct ImportCsv {
     std::string rulesPath = rulesFile;
     if (!from.empty()) {
       rulesPath = shippedFormat(from);
-      if (rulesPath.empty()) {
-        context.usage("--from " + from + ": no such format (tanvel import --list-formats names them)");
-      }
+      if (rulesPath.empty()) context.usage("--from " + from + ": " + noFormat());
     }
     csv = context.readInput(file);
     if (rulesPath.empty()) {
@@ -101,6 +100,19 @@ struct ImportCsv {
     if (separatorChar) rules->separator = *separatorChar;
     if (decimalMarkOption->count() > 0) rules->setDecimalMark(decimalMark.front());
     if (dateFormatOption->count() > 0) rules->dateFormat = dateFormat;
+  }
+
+  // What --from may name, and the nearest of them to what it was given.
+  std::string noFormat() const {
+    std::vector<std::string> names;
+    try {
+      for (const ShippedFormat& format : shippedFormats()) names.push_back(format.name);
+    } catch (const Refusal&) {
+    }
+    if (names.empty()) return "no such format (tanvel import --list-formats names them)";
+    const std::vector<std::string> nearest = nearestWords(from, names);
+    std::string text = "no such format; it is one of " + quotedChoices(names);
+    return nearest.empty() ? text : text + "; did you mean " + quotedChoices(nearest) + "?";
   }
 
   // A dry run writes nothing, so it takes no lock: it may run while the full-screen

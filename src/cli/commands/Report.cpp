@@ -6,6 +6,7 @@
 
 #include "cli/CommandTable.h"
 #include "formats/ForecastOutput.h"
+#include "formats/DateContradictions.h"
 #include "formats/HtmlReport.h"
 #include "models/LogListing.h"
 #include "models/YearFigures.h"
@@ -74,7 +75,11 @@ struct Report {
     heading.logNumber = number;
     heading.date = context.today;
     heading.paper = paperOf();
-    heading.forecast = forecastRows(contextForecast(context, number, records, intervals, context.today, std::nullopt, 30));
+    heading.currentYear = context.today.year;
+    const Forecast forecast = contextForecast(context, number, records, intervals, context.today, std::nullopt, 30);
+    heading.forecast = forecastRows(forecast);
+    if (const std::string notDone = notDoneLine(forecast); !notDone.empty()) heading.forecastNotes.push_back(notDone);
+    for (const MisdatedRecord& m : forecast.misdated) heading.forecastNotes.push_back(misdatedText(m));
     Page made{{}, logFigures(file, context.today.year)};
     made.html = htmlReport(heading, made.figures, records);
     return made;

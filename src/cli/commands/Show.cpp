@@ -15,7 +15,7 @@ struct Show {
   std::string bytes;
 
   void addOptions(CLI::App& command) {
-    command.add_option("FILE", file, "The data file: a record file, the directory, the presets or intervals.txt")
+    command.add_option("FILE", file, "The data file: a record file, the directory, the presets, intervals.txt or fuel.txt")
         ->required();
   }
 

@@ -1,0 +1,88 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/Date.h"
+#include "core/LogUnits.h"
+#include "data/DataFileNames.h"
+#include "data/LogRecord.h"
+
+// fuel.txt in the data folder: what a fill-up's record cannot hold, one fill a line, in
+// UTF-8. A fill-up is a record of its log (service Fuel, its date, mileage and cost);
+// its line names the record and repeats the record's date and mileage, so that a
+// record edited on the screens, or a log deleted and its slot used again, leaves the
+// line stale instead of wrong.
+//
+//   # log record date mileage volume unit full|partial [missed] [price P] [grade TEXT]
+//   1 12 2026-03-04 45210 11.2 gal full price 3.459 grade Regular
+//   1 13 2026-03-20 45400 4 gal partial missed
+//
+// The unit is gal (US), imp-gal or L (volumeName's words); `missed` says a fill-up before this one was not
+// written down; the price is a unit of volume; the grade runs to the line's end. Blank
+// lines and lines that begin with a hash are ignored, a line may end in CR LF, and a
+// byte order mark at the start is skipped.
+namespace tanvel {
+
+inline constexpr const char* fuelFileName = "fuel.txt";
+// What a backup takes of any data file: some 150,000 fills.
+inline constexpr std::size_t longestFuelFile = largestDataFile;
+
+// Exact by definition: the US gallon is 231 cubic inches, the imperial 4.54609 litres.
+inline constexpr double litresPerUsGallon = 3.785411784;
+inline constexpr double litresPerImperialGallon = 4.54609;
+double litresIn(VolumeUnit unit);
+
+struct FillLine {
+  int line = 0;  // from 1, in the file read; 0 for a line not yet written
+  int log = 0;
+  int record = 0;
+  Date date{};
+  float mileage = 0;  // as its record holds it
+  double volume = 0;
+  VolumeUnit unit = VolumeUnit::usGallons;
+  bool partial = false;
+  bool missedBefore = false;
+  std::optional<double> price;  // a unit of volume
+  std::string grade;
+
+  friend bool operator==(const FillLine&, const FillLine&) = default;
+};
+
+// The fills of the file in its order, or the first line that does not read, as
+// "fuel.txt:LINE: what is wrong" (then `fills` is empty).
+struct FuelReading {
+  std::vector<FillLine> fills;
+  std::string error;
+};
+FuelReading parseFuel(std::string_view text);
+
+// The fill as a line of the file, without its line end; it reads back as the same fill.
+std::string fuelLine(const FillLine& fill);
+// Why the fill cannot be written (a volume not above zero, a grade with a control
+// character, ...), or empty.
+std::string fillProblem(const FillLine& fill);
+
+// The text with the fills' lines added at its end (a new file begins with the comment
+// that names the fields); every line already there stays byte for byte.
+std::string withFills(std::string_view text, const std::vector<FillLine>& fills);
+
+// The line still applies: its record is written and holds its date (two-digit years
+// against currentYear) and its mileage.
+bool fillHolds(const FillLine& fill, const LogRecord& record, int currentYear);
+
+// fuel.txt of the current directory, found without regard to case: its text, empty
+// when there is none; `error` past longestFuelFile. Failures of the file itself are
+// thrown as for any data file.
+struct FuelText {
+  std::string text;
+  std::string error;
+};
+FuelText readFuelText();
+FuelReading readFuel();
+// Replaces fuel.txt (or creates it) in one step; a failure leaves the old file whole.
+void writeFuel(std::string_view text);
+
+}  // namespace tanvel

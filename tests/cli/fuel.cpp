@@ -1,0 +1,78 @@
+// The fill-ups on the command line: tanvel fuel economy's table and JSON, what it says of
+// a fuel.txt that does not read, and tanvel check naming the lines gone stale.
+#include <gtest/gtest.h>
+
+#include "cli/CliRun.h"
+#include "support/DataFiles.h"
+
+namespace tanvel::test {
+namespace {
+
+struct FuelFolder : ::testing::Test {
+  TempFolder folder;
+  FuelFolder() {
+    writeLog(folder, {recordBytes(41000, "01-10-26", "Fuel", 43.24), recordBytes(41300, "01-24-26", "Fuel", 40),
+                      recordBytes(41420, "02-01-26", "Fuel", 14), recordBytes(41630, "02-07-26", "Fuel", 30),
+                      recordBytes(41600, "02-20-26", "Fuel", 30), recordBytes(42000, "03-01-26", "Oil change", 50),
+                      recordBytes(42200, "03-08-26", "Fuel", 44)});
+    folder.write("tanstrg.dat", presetsFile({"Oil change"}));
+    folder.write("fuel.txt",
+                 "# log record date mileage volume unit full|partial\n"
+                 "1 1 2026-01-10 41000 12.5 gal full price 3.459\n"
+                 "1 2 2026-01-24 41300 12 gal full\n"
+                 "1 3 2026-02-01 41420 4 gal partial grade Premium\n"
+                 "1 4 2026-02-07 41630 7 gal full\n"
+                 "1 5 2026-02-20 41600 9 gal full\n"
+                 "1 7 2026-03-08 42200 10 gal full missed\n"
+                 "1 6 2026-03-01 42010 1 gal full\n");
+  }
+};
+
+TEST_F(FuelFolder, EconomyIsATableOfTheFillsWithWhyAFillHasNoFigure) {
+  const CliRun run = runCli({"fuel", "economy", "--log", "1", "-C", folder.path()});
+  EXPECT_EQ(run.err, "");
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.out,
+            "Fuel economy, log 1: mpg (US gallons, miles)\n"
+            "Date        Record  Mileage  Distance    gal   mpg\n"
+            "2026-01-10       1    41000            12.50        first fill\n"
+            "2026-01-24       2    41300       300  12.00  25.0\n"
+            "2026-02-01       3    41420       120   4.00        partial: counted with the next full tank\n"
+            "2026-02-07       4    41630       210   7.00  30.0\n"
+            "2026-02-20       5    41600       -30   9.00        mileage 41600 is lower than the fill before it (41630)\n"
+            "2026-03-01       6    42010             1.00        stale\n"
+            "2026-03-08       7    42200       570  10.00        its tank began before a mileage error\n"
+            "\n"
+            "Average: 27.4 mpg over 630 miles and 23.00 gal (2 tanks)\n"
+            "Best tank: 30.0 mpg (2026-02-07, record 4); worst: 25.0 mpg (2026-01-24, record 2)\n"
+            "Fuel cost: $0.133 a mile\n"
+            "1 fill has a mileage lower than the fill before it: correct its record or its line in fuel.txt\n"
+            "1 line of fuel.txt no longer matches its record (tanvel check names them)\n");
+
+  const CliRun json = runCli({"fuel", "economy", "--log", "1", "--json", "-C", folder.path()});
+  EXPECT_EQ(json.status, 0);
+  for (const char* member : {"\"format\": \"tanvel-economy\"", "\"figure\": \"mpg\"", "\"average\": 27.391304347826086",
+                             "\"state\": \"mileage-error\"", "\"grade\": \"Premium\"", "\"price\": 3.459",
+                             "\"reason\": \"partial: counted with the next full tank\""}) {
+    EXPECT_NE(json.out.find(member), std::string::npos) << member;
+  }
+}
+
+TEST_F(FuelFolder, CheckNamesTheStaleLinesAndAFileThatDoesNotReadIsSaid) {
+  CliRun run = runCli({"check", "-C", folder.path()});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.out, "fuel.txt:8: stale: record 6 of log 1 does not hold 2026-03-01 at 42010; the economy passes over "
+                     "it until the record or the line is put right\nno conflict copies in " +
+                         folder.path() +
+                         "\nlog 1, Blue van: record 5: dated 2026-02-20 but before record 4 (2026-02-07, 41630 mi) by "
+                         "mileage; check its date\n");
+
+  folder.write("fuel.txt", "1 1 2026-01-10 41000 12.5 gal full\n1 2 2026-01-24 41300 12 litres full\n");
+  run = runCli({"fuel", "economy", "--log", "1", "-C", folder.path()});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err, "tanvel: fuel.txt:2: \"litres\" is no unit of volume (gal, imp-gal or L)\n");
+  EXPECT_EQ(runCli({"check", "-C", folder.path()}).status, 1);
+}
+
+}  // namespace
+}  // namespace tanvel::test
