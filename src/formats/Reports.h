@@ -3,7 +3,8 @@
 #include <string>
 
 #include "data/PresetTable.h"
-#include "data/RecordFile.h"
+#include "models/ServicesDue.h"
+#include "models/Summaries.h"
 
 namespace tanvel {
 
@@ -18,12 +19,12 @@ inline constexpr int summaryVersion = 2;
 // last date, last mileage, average interval and whether it is due, as aligned text
 // (only the due services with onlyDue, and nothing at all when none is) or as JSON
 // (doc/tanvel-due.schema.json; two-digit years read against currentYear).
-std::string dueReport(const RecordFile& log, const PresetTable& presets, int logNumber, float mileage,
-                      bool onlyDue, bool json, int currentYear);
+std::string dueReport(const std::array<ServiceHistory, 10>& histories, const PresetTable& presets, int logNumber,
+                      float mileage, bool onlyDue, bool json, int currentYear);
 
 // The total cost of a log and, for a year given (its last two digits), that year's cost
 // and mileage, as text or JSON (doc/tanvel-summary.schema.json). The amounts are those
 // the utilities show, rounded as their masks round.
-std::string summaryReport(const RecordFile& log, int logNumber, const int* year, bool json);
+std::string summaryReport(const LogSummary& summary, int logNumber, bool json);
 
 }  // namespace tanvel

@@ -46,7 +46,7 @@ struct Due {
       sayProblem(context.err, "no --mileage: today's taken as " + std::string(forecast.rate.milesPerDay ? "about " : "") +
                                   milesText(*forecast.todayMileage) + " miles, as tanvel forecast estimates it");
     }
-    context.out << dueReport(context.records, context.presets, context.log, mileage, onlyDue, json, context.today.year);
+    context.out << dueReport(serviceHistories(context.records, context.presets), context.presets, context.log, mileage, onlyDue, json, context.today.year);
     return 0;
   }
 };

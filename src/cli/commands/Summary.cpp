@@ -33,7 +33,7 @@ struct Summary {
   }
 
   int run(Context& context) {
-    context.out << summaryReport(context.records, context.log, year >= 0 ? &year : nullptr, json);
+    context.out << summaryReport(logSummary(context.records, year >= 0 ? std::optional<int>(year) : std::nullopt), context.log, json);
     return 0;
   }
 };
