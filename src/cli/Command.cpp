@@ -2,11 +2,13 @@
 
 #include <filesystem>
 
+#include "data/FuelFile.h"
 #include "data/IntervalsFile.h"
 #include "platform/Clock.h"
 #include "data/PresetsFile.h"
 #include "data/SyncConflicts.h"
 #include "data/UnitsFile.h"
+#include "models/Economy.h"
 
 namespace tanvel {
 namespace {
@@ -150,6 +152,9 @@ Forecast contextForecast(const Context& context, int log, const std::vector<Numb
   options.mileage = mileage;
   options.within = within;
   options.currentYear = context.today.year;
+  // A fuel.txt that does not read leaves the Fuel records alone to say which are
+  // fill-ups; tanvel fuel economy and check say what is wrong with it.
+  options.fillUpRecords = fuelRecordNumbers(readFuel().fills, log, records, context.today.year);
   return forecastLog(records, context.presets, intervalsForLog(intervals, log), options);
 }
 
