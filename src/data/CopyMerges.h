@@ -27,12 +27,12 @@ struct MergePlan {
 // left. Reads the current directory's files (none past largestDataFile), writes nothing.
 MergePlan planCopyMerges(const std::vector<ConflictCopy>& copies, MergeChoice choice);
 
-// The plan carried out in the current directory, ending signals held throughout: each
-// changed file replaced whole (replaceFile), then the copies that were merged moved into
-// a new folder `folderBase` (or folderBase-2 ...), never deleted; gives its name, empty
-// when no copy moved. The order keeps a kill safe: until a copy has moved its additions
-// are found again in the file and not added twice, so the next merge completes it. The
-// caller holds the folder's lock.
+// The plan carried out in the current directory as one change (FolderJournal): the
+// merged files written into the staging folder, then the merged copies moved into a new
+// folder `folderBase` (or folderBase-2 ...), never deleted, and the files put in place,
+// so a kill at any moment leaves the merge whole or not begun once the next program has
+// taken the lock. Gives the folder's name, empty when no copy moved. The caller holds
+// the folder's lock.
 std::string applyCopyMerges(const MergePlan& plan, const std::string& folderBase);
 
 }  // namespace tanvel
