@@ -15,13 +15,13 @@
 namespace tanvel::commands {
 namespace {
 
-struct Merge {
+struct Merge final : Command {
   std::vector<std::string> files;
   bool dryRun = false, theirs = false, ours = false;
 
-  static constexpr const char* again = "merge";
+  const char* again() const override { return "merge"; }
 
-  void addOptions(CLI::App& command) {
+  void addOptions(CLI::App& command) override {
     command.add_option("FILE", files, "Conflict copies in the data folder to merge (all that check finds when none)");
     command.add_flag("--dry-run", dryRun, "Say what would be added and what conflicts, writing nothing");
     CLI::Option* t = command.add_flag("--theirs", theirs, "Where both sides changed a record, slot or line, take the copy's");
@@ -30,7 +30,7 @@ struct Merge {
   }
 
   // A dry run writes nothing and may look while the screens hold the folder.
-  Setup setup(Setup line) const { return dryRun ? static_cast<Setup>(line & ~takesLock) : line; }
+  Setup setup(Setup line) const override { return dryRun ? static_cast<Setup>(line & ~takesLock) : line; }
 
   std::vector<ConflictCopy> chosenCopies(Context& context) const {
     std::vector<std::string> names = folderNames("merge");
@@ -48,7 +48,7 @@ struct Merge {
     return chosen;
   }
 
-  int run(Context& context) {
+  int run(Context& context) override {
     const std::vector<ConflictCopy> copies = chosenCopies(context);
     if (copies.empty()) {
       context.out << "no conflict copies in " << context.folder << "\n";

@@ -12,24 +12,24 @@
 namespace tanvel::commands {
 namespace {
 
-struct MergeFile {
+struct MergeFile final : Command {
   std::string base, ours, theirs, path;
   std::string baseBytes, ourBytes, theirBytes;
 
-  void addOptions(CLI::App& command) {
+  void addOptions(CLI::App& command) override {
     command.add_option("BASE", base, "The common ancestor (git's %O)")->required();
     command.add_option("OURS", ours, "This branch's version, where the merge is written (git's %A)")->required();
     command.add_option("THEIRS", theirs, "The other branch's version (git's %B)")->required();
     command.add_option("PATH", path, "The data file's name in the work tree (git's %P)")->required();
   }
 
-  void check(Context& context) {
+  void check(Context& context) override {
     baseBytes = context.readInput(base, largestDataFile, "any data file", true);
     ourBytes = context.readInput(ours, largestDataFile, "any data file", true);
     theirBytes = context.readInput(theirs, largestDataFile, "any data file", true);
   }
 
-  int run(Context& context) {
+  int run(Context& context) override {
     const std::string name = std::filesystem::path(path).filename().string();
     const std::optional<DataFileName> file = dataFileName(name);
     if (!file) throw Refusal{path + " is no data file (TANLIST.DAT, TNVL<n>.DAT, tanstrg.dat or a side file)"};
