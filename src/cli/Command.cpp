@@ -4,6 +4,7 @@
 
 #include "data/FuelFile.h"
 #include "data/IntervalsFile.h"
+#include "data/FolderJournal.h"
 #include "platform/Clock.h"
 #include "data/PresetsFile.h"
 #include "data/SyncConflicts.h"
@@ -110,6 +111,10 @@ void Context::setUp(Setup setup, std::string_view again) {
       throw Refusal{inUseSentence(*inUse, "the data folder " + folder) + undo + verb + " again"};
     }
     lock_.emplace(std::move(std::get<DataFolderLock>(lock)));
+  } else if (changePending()) {
+    // A restore cut short: completed under the lock before anything is read. One still
+    // running holds the lock and completes it itself.
+    auto lock = DataFolderLock::tryAcquire();
   }
   if (directoryRead) directory.openForReading();
   if (logs) entry = logSlot(directory, log, folder);
