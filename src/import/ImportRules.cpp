@@ -1,6 +1,8 @@
 // A rules file read line by line, and the built-in default rules.
 #include "import/ImportRules.h"
 
+#include "core/LogUnits.h"
+
 #include <utility>
 
 #include "import/DateFormat.h"
@@ -269,6 +271,12 @@ class Parser {
       } else {
         throw LineProblem{"distance \"" + std::string(unit) + "\": miles, km (made miles) or km kept (as entered)"};
       }
+    } else if (keyword == "currency") {
+      const std::string_view currency = words.rest();
+      if (const std::string problem = currencyProblem(currency); !problem.empty()) {
+        throw LineProblem{"currency \"" + std::string(currency) + "\": " + problem};
+      }
+      rules_.currency = std::string(currency);
     } else if (keyword == "ignore") {
       do {
         rules_.ignored.push_back(column(words, number));
@@ -282,7 +290,7 @@ class Parser {
     } else {
       throw LineProblem{"\"" + keyword +
                         "\" is no rule (fields, skip, separator, date-format, decimal-mark, thousands-separator, "
-                        "currency-sign, distance, date, stored-date, mileage, service, cost, ignore, map, if)"};
+                        "currency-sign, distance, currency, date, stored-date, mileage, service, cost, ignore, map, if)"};
     }
   }
 
