@@ -1,7 +1,9 @@
 #include "cli/Command.h"
 
+#include <algorithm>
 #include <filesystem>
 
+#include "data/FuelFile.h"
 #include "data/IntervalsFile.h"
 #include "data/PresetsFile.h"
 #include "data/SyncConflicts.h"
@@ -138,6 +140,14 @@ Forecast contextForecast(const Context& context, int log, const std::vector<Numb
   options.mileage = mileage;
   options.within = within;
   options.currentYear = context.today.year;
+  // The fill-ups the fuel data names, where its line still holds for the record.
+  for (const FillLine& fill : readFuel().fills) {
+    if (fill.log != log) continue;
+    for (const NumberedRecord& r : records) {
+      if (r.number == fill.record && fillHolds(fill, r.record, context.today.year)) options.fillUpRecords.push_back(r.number);
+    }
+  }
+  std::sort(options.fillUpRecords.begin(), options.fillUpRecords.end());
   return forecastLog(records, context.presets, intervalsForLog(intervals, log), options);
 }
 
