@@ -24,6 +24,9 @@ drwxr-xr-x root/root ./usr/share/doc/
 drwxr-xr-x root/root ./usr/share/doc/tanvel/
 -rw-r--r-- root/root ./usr/share/doc/tanvel/changelog.gz
 -rw-r--r-- root/root ./usr/share/doc/tanvel/copyright
+drwxr-xr-x root/root ./usr/share/doc/tanvel/examples/
+-rw-r--r-- root/root ./usr/share/doc/tanvel/examples/tanvel-forecast.service
+-rw-r--r-- root/root ./usr/share/doc/tanvel/examples/tanvel-forecast.timer
 drwxr-xr-x root/root ./usr/share/lintian/
 drwxr-xr-x root/root ./usr/share/lintian/overrides/
 -rw-r--r-- root/root ./usr/share/lintian/overrides/tanvel
