@@ -5,6 +5,7 @@
 
 #include "data/FuelFile.h"
 #include "data/IntervalsFile.h"
+#include "platform/Clock.h"
 #include "data/PresetsFile.h"
 #include "data/SyncConflicts.h"
 #include "data/UnitsFile.h"
@@ -24,8 +25,14 @@ PresetTable folderPresets() {
 
 }  // namespace
 
-Context::Context(std::ostream& output, std::ostream& errors, const Date& day, std::string name)
-    : out(output), err(errors), today(day), command(std::move(name)) {}
+Context::Context(std::ostream& output, std::ostream& errors, const Date& day, std::string name,
+                 std::optional<std::int64_t> seconds)
+    : out(output), err(errors), today(day), command(std::move(name)), seconds_(seconds) {}
+
+std::int64_t Context::now() const {
+  if (!seconds_) seconds_ = systemSeconds();
+  return *seconds_;
+}
 
 std::string Context::path(const std::string& given) const {
   if (given.empty() || given.front() == '/') return given;
@@ -44,19 +51,16 @@ std::string Context::readInput(const std::string& given, std::uint64_t largest, 
   try {
     FileReader reader(file, "input",
                       standardInput ? FileAt::standardInput : regularOnly ? FileAt::regularPath : FileAt::path);
-    std::string contents;
-    for (std::string_view piece = reader.next(); !piece.empty(); piece = reader.next()) {
-      if (contents.size() + piece.size() > largest) {
-        if (what.empty()) {
-          throw Refusal{"cannot read " + shown + ": it holds more than " + std::to_string(largest >> 20) +
-                        " MiB, more than an input may"};
-        }
-        throw Refusal{shown + " is larger than " + std::string(what) + " can be (more than " +
-                      std::to_string(largest) + " bytes)"};
-      }
-      contents += piece;
+    std::optional<std::string> contents = readAtMost(reader, largest);
+    if (!contents && what.empty()) {
+      throw Refusal{"cannot read " + shown + ": it holds more than " + std::to_string(largest >> 20) +
+                    " MiB, more than an input may"};
     }
-    return contents;
+    if (!contents) {
+      throw Refusal{shown + " is larger than " + std::string(what) + " can be (more than " + std::to_string(largest) +
+                    " bytes)"};
+    }
+    return std::move(*contents);
   } catch (const Failure& f) {
     throw Refusal{"cannot read " + shown + ": " + whyOf(f, file)};
   }

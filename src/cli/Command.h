@@ -65,11 +65,16 @@ inline constexpr std::size_t largestInput = std::size_t{64} << 20;
 // what its table line set up.
 class Context {
  public:
-  Context(std::ostream& output, std::ostream& errors, const Date& day, std::string name);
+  Context(std::ostream& output, std::ostream& errors, const Date& day, std::string name,
+          std::optional<std::int64_t> seconds = std::nullopt);
 
   std::ostream& out;
   std::ostream& err;
   const Date today;
+  // The moment an output is stamped with, in seconds since 1970-01-01 UTC: the one the
+  // command line was given, else the clock's, read once. Today and this are the only
+  // clock a command reads.
+  std::int64_t now() const;
   // The command's name as typed: "export csv".
   const std::string command;
 
@@ -125,6 +130,7 @@ class Context {
   // The directory the command was started in, once asked for; empty when the system
   // cannot tell.
   mutable std::optional<std::string> start_;
+  mutable std::optional<std::int64_t> seconds_;
   std::unique_ptr<DataFolder> dataFolder_;
   std::optional<DataFolderLock> lock_;
 };

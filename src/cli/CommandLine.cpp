@@ -146,10 +146,10 @@ std::string extrasProblem(CLI::App& app) {
 }
 
 int runCommand(Registered& chosen, const std::string& dirBefore, bool dirAfter, std::ostream& out,
-               std::ostream& err, const std::optional<Date>& today) {
+               std::ostream& err, const std::optional<Date>& today, const std::optional<std::int64_t>& seconds) {
   const TableLine& line = *chosen.line;
   // Read here, so that a clock that fails is said as any failure is.
-  Context context(out, err, today ? *today : systemToday(), line.name);
+  Context context(out, err, today ? *today : systemToday(), line.name, seconds);
   context.dir = dirAfter ? chosen.dir : dirBefore;
   context.log = chosen.log;
   chosen.command->check(context);
@@ -159,7 +159,8 @@ int runCommand(Registered& chosen, const std::string& dirBefore, bool dirAfter, 
 }
 
 int runParsed(int argc, const char* const* argv, std::ostream& out, std::ostream& err,
-              const std::optional<Date>& today, std::optional<std::string>* screensFolder) {
+              const std::optional<Date>& today, std::optional<std::string>* screensFolder,
+              const std::optional<std::int64_t>& seconds) {
   CLI::App app("TANVEL keeps the service logs of up to fifteen vehicles. Without a command it is the\n"
                "full-screen program on the data files of the current directory, or of FOLDER with\n"
                "-C FOLDER; the commands below read and add to the same files from scripts, and never\n"
@@ -221,7 +222,7 @@ int runParsed(int argc, const char* const* argv, std::ostream& out, std::ostream
     if (!dirAfter && dirBeforeOption->count() > 0) {
       throw UsageProblem{"-C/--dir: " + std::string(chosen->line->name) + " takes no data folder", commandPath(app)};
     }
-    const int status = runCommand(*chosen, dirBefore, dirAfter && dirAfter->count() > 0, out, err, today);
+    const int status = runCommand(*chosen, dirBefore, dirAfter && dirAfter->count() > 0, out, err, today, seconds);
     out.flush();
     if (!out) {
       sayProblem(err, "cannot write to standard output");
@@ -246,11 +247,12 @@ int runParsed(int argc, const char* const* argv, std::ostream& out, std::ostream
 }  // namespace
 
 int runCommandLine(int argc, const char* const* argv, std::ostream& out, std::ostream& err,
-                   const std::optional<Date>& today, std::optional<std::string>* screensFolder) {
+                   const std::optional<Date>& today, std::optional<std::string>* screensFolder,
+              const std::optional<std::int64_t>& seconds) {
   // Memory that runs out anywhere (an input of a gigabyte, say) ends the command as any
   // failure does, not with an abort.
   try {
-    return runParsed(argc, argv, out, err, today, screensFolder);
+    return runParsed(argc, argv, out, err, today, screensFolder, seconds);
   } catch (const std::bad_alloc&) {
     sayProblem(err, "out of memory");
     return statusRefused;

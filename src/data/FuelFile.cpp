@@ -218,15 +218,12 @@ bool fillHolds(const FillLine& fill, const LogRecord& record, int currentYear) {
 FuelText readFuelText() {
   if (namesMatching(fuelFileName).empty()) return {};
   FileReader file(fuelFileName, "readFuel");
-  FuelText result;
-  for (std::string_view piece = file.next(); !piece.empty(); piece = file.next()) {
-    if (result.text.size() + piece.size() > longestFuelFile) {
-      return {{}, std::string(fuelFileName) + ": larger than " + std::to_string(longestFuelFile >> 20) +
-                      " MiB, which no file of fill-ups is"};
-    }
-    result.text += piece;
+  std::optional<std::string> text = readAtMost(file, longestFuelFile);
+  if (!text) {
+    return {{}, std::string(fuelFileName) + ": larger than " + std::to_string(longestFuelFile >> 20) +
+                    " MiB, which no file of fill-ups is"};
   }
-  return result;
+  return {std::move(*text), {}};
 }
 
 FuelReading readFuel() {

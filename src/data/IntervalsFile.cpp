@@ -366,15 +366,12 @@ IntervalsEdit setIntervals(std::string_view text, std::string_view service, cons
 IntervalsText readIntervalsText() {
   if (namesMatching(intervalsFileName).empty()) return {};
   FileReader file(intervalsFileName, "readIntervals");
-  IntervalsText result;
-  for (std::string_view piece = file.next(); !piece.empty(); piece = file.next()) {
-    if (result.text.size() + piece.size() > longestIntervalsFile) {
-      return {{}, std::string(intervalsFileName) + ": larger than " + std::to_string(longestIntervalsFile >> 20) +
-                      " MiB, which no file of intervals is"};
-    }
-    result.text += piece;
+  std::optional<std::string> text = readAtMost(file, longestIntervalsFile);
+  if (!text) {
+    return {{}, std::string(intervalsFileName) + ": larger than " + std::to_string(longestIntervalsFile >> 20) +
+                    " MiB, which no file of intervals is"};
   }
-  return result;
+  return {std::move(*text), {}};
 }
 
 IntervalsReading readIntervals() {

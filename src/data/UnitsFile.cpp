@@ -199,15 +199,12 @@ UnitsEdit setUnits(std::string_view text, int log, const UnitsGiven& given) {
 UnitsText readUnitsText() {
   if (namesMatching(unitsFileName).empty()) return {};
   FileReader file(unitsFileName, "readUnits");
-  UnitsText result;
-  for (std::string_view piece = file.next(); !piece.empty(); piece = file.next()) {
-    if (result.text.size() + piece.size() > longestUnitsFile) {
-      return {{}, std::string(unitsFileName) + ": larger than " + std::to_string(longestUnitsFile >> 20) +
-                      " MiB, which no file of units is"};
-    }
-    result.text += piece;
+  std::optional<std::string> text = readAtMost(file, longestUnitsFile);
+  if (!text) {
+    return {{}, std::string(unitsFileName) + ": larger than " + std::to_string(longestUnitsFile >> 20) +
+                    " MiB, which no file of units is"};
   }
-  return result;
+  return {std::move(*text), {}};
 }
 
 UnitsReading readUnits() {

@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <deque>
+#include <limits>
 #include <memory>
 #include <random>
 #include <utility>
@@ -390,11 +391,18 @@ std::string_view FileReader::next() {
   return {buffer_.data(), static_cast<std::size_t>(n)};
 }
 
+std::optional<std::string> readAtMost(FileReader& file, std::uint64_t largest) {
+  std::string contents;
+  for (std::string_view piece = file.next(); !piece.empty(); piece = file.next()) {
+    if (contents.size() + piece.size() > largest) return std::nullopt;
+    contents += piece;
+  }
+  return contents;
+}
+
 std::string readWholeFile(std::string_view name, const char* where, FileAt at) {
   FileReader file(name, where, at);
-  std::string contents;
-  for (std::string_view piece = file.next(); !piece.empty(); piece = file.next()) contents += piece;
-  return contents;
+  return *readAtMost(file, std::numeric_limits<std::uint64_t>::max());
 }
 
 std::optional<std::string> readFileUpTo(std::string_view name, std::uint64_t largest, const char* where, FileAt at) {

@@ -98,6 +98,10 @@ class FileReader {
   std::vector<char> buffer_;
 };
 
+// The rest of what the reader hands out, or none when that passes `largest` bytes: the
+// one bounded read, which reads no further than the piece that passes the bound.
+std::optional<std::string> readAtMost(FileReader& file, std::uint64_t largest);
+
 // The whole contents of a file; failure 53 when it does not exist.
 std::string readWholeFile(std::string_view name, const char* where, FileAt at = FileAt::dataFolder);
 // The same, but empty (nullopt) once more than `largest` bytes are read: a file that

@@ -161,7 +161,7 @@ void SpoolerPrinter::start() {
     args.push_back(title_);
   }
   for (std::string& word : words(defaultOptions)) args.push_back(std::move(word));
-  if (const char* options = std::getenv("TANVEL_LP_OPTIONS")) {
+  if (const char* options = sys::calls().getenv("TANVEL_LP_OPTIONS")) {
     for (std::string& word : words(options)) args.push_back(std::move(word));
   }
   std::vector<char*> argv;

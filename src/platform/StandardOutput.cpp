@@ -8,6 +8,11 @@
 
 namespace tanvel {
 
+bool colourRefused() {
+  const char* noColor = sys::calls().getenv("NO_COLOR");
+  return noColor && *noColor;
+}
+
 bool standardOutputIsTerminal() { return sys::calls().isatty(STDOUT_FILENO) == 1; }
 
 std::string userCodeset() {

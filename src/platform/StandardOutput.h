@@ -10,6 +10,10 @@ namespace tanvel {
 // Standard output is a terminal (isatty); a failure of the call says it is not.
 bool standardOutputIsTerminal();
 
+// The user asks for output without colour (https://no-color.org: NO_COLOR set to any
+// value but an empty one), read through the seam.
+bool colourRefused();
+
 // nl_langinfo(CODESET) of the locale the environment names (LC_ALL, LC_CTYPE, LANG),
 // as the full-screen program finds it after its setlocale; the process's own locale is
 // left as it is, so that no other command reads numbers or bytes differently. "" when

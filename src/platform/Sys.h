@@ -51,6 +51,7 @@ namespace tanvel::sys {
   X(realpath, char*, (const char* path, char* resolved), nullptr)                            \
   X(time, time_t, (time_t * now), static_cast<time_t>(-1))                                   \
   X(isatty, int, (int fd), 0)                                                                \
+  X(getenv, char*, (const char* name), nullptr)                                              \
   X(iconv_open, iconv_t, (const char* to, const char* from), reinterpret_cast<iconv_t>(-1)) \
   X(iconv, size_t, (iconv_t cd, char** in, size_t* inLeft, char** out, size_t* outLeft),    \
     static_cast<size_t>(-1))                                                                \

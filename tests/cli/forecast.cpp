@@ -7,6 +7,7 @@
 #include <ctime>
 #include <fstream>
 #include <regex>
+#include <sstream>
 #include <variant>
 
 #include <nlohmann/json.hpp>
@@ -295,6 +296,16 @@ TEST_F(ForecastFolder, TheCalendarFileGoesWhereItIsAskedFor) {
   std::strftime(high, sizeof high, "%Y%m%dT%H%M%SZ", std::gmtime(&after));
   EXPECT_GE(stamp[1].str(), std::string(low));
   EXPECT_LE(stamp[1].str(), std::string(high));
+
+  // A moment the command line is given is the one the file is stamped with.
+  {
+    const std::vector<const char*> argv{"tanvel", "forecast", "--log", "1", "--ics", "-"};
+    std::ostringstream out, err;
+    const int status = runCommandLine(static_cast<int>(argv.size()), argv.data(), out, err, cliToday, nullptr,
+                                      std::int64_t{1767225600} + 3600);  // 2026-01-01 01:00 UTC
+    ASSERT_EQ(status, 0) << err.str();
+    EXPECT_NE(out.str().find("DTSTAMP:20260101T010000Z\r\n"), std::string::npos) << out.str();
+  }
 
   const CliRun toOutput = runCli({"forecast", "--log", "1", "--today", iso(370), "--ics", "-"});
   ASSERT_EQ(toOutput.status, 0) << toOutput.err;

@@ -16,7 +16,7 @@
 
 #include "cli/CliRun.h"
 #include "formats/Backup.h"
-#include "support/Harness.h"
+#include "support/DataFiles.h"
 #include "support/SysOverride.h"
 
 namespace tanvel::test {
@@ -122,6 +122,8 @@ std::map<SysCall, Case> cases() {
        true},
       // Not a terminal, so the chart is drawn without colour.
       {SysCall::isatty, ENOTTY, {"chart", "--log", "1"}, 0, ""},
+      // An environment without NO_COLOR: the chart as it is.
+      {SysCall::getenv, ENOENT, {"chart", "--log", "1"}, 0, ""},
       {SysCall::iconv_open, EMFILE, importUtf8, 1, "in iconv_open: UTF-8: " + errorText(EMFILE)},
       {SysCall::iconv, EIO, importUtf8, 1, "in iconv: UTF-8: " + io},
       // The first pattern of the process loads PCRE2; one that cannot be loaded, or lacks

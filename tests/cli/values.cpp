@@ -6,7 +6,7 @@
 #include "core/Text.h"
 #include "formats/Json.h"
 #include "platform/Utf8.h"
-#include "support/Harness.h"
+#include "support/DataFiles.h"
 
 namespace tanvel {
 namespace {

@@ -1,7 +1,9 @@
 // The folders of src/ and which of them each may include: the layering every library's
 // link line follows (tests/layers checks the links), held here for the #include lines
-// too. The linker cannot catch a header-only upward include, since every library exports
-// all of src/.
+// too. Each library exports only its own folder, so the compiler already refuses an
+// include of a library it does not link; this holds what it cannot see: the folders
+// inside one library's reach (platform/tty lies inside platform/, commands/ inside
+// cli/), the folder every include must name, and the picture as a whole.
 #include <gtest/gtest.h>
 
 #include <filesystem>

@@ -1,6 +1,5 @@
 // tanvel chart: a bar a year of a log's cost, mileage or cost per mile, in the glyphs
 // the terminal's character set has.
-#include <cstdlib>
 
 #include <CLI/CLI.hpp>
 
@@ -30,9 +29,8 @@ struct Chart {
     options.value = what == "mileage" ? YearValue::mileage : what == "cost-per-mile" ? YearValue::costPerMile
                                                                                        : YearValue::cost;
     options.glyphs = chartGlyphsFor(userCodeset());
-    // https://no-color.org: any value but an empty one.
-    const char* noColor = std::getenv("NO_COLOR");
-    options.colour = standardOutputIsTerminal() && !(noColor && *noColor);
+    const bool refused = colourRefused();
+    options.colour = standardOutputIsTerminal() && !refused;
     const LogFigures figures = logFigures(context.records, context.today.year);
     const char* heading = options.value == YearValue::mileage       ? "Mileage per year"
                           : options.value == YearValue::costPerMile ? "Cost per mile per year"

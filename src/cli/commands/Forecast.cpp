@@ -9,7 +9,6 @@
 #include "import/Numbers.h"
 #include "formats/ICalendar.h"
 #include "models/LogListing.h"
-#include "platform/Clock.h"
 
 namespace tanvel::commands {
 namespace {
@@ -65,7 +64,7 @@ struct ForecastCommand {
     }
     if (icsOption->count() > 0) {
       const CalendarLog log{context.folder, context.log, std::string(context.entry.name())};
-      context.writeOutput(ics == "-" ? "" : ics, forecastCalendar(forecast, log, systemSeconds()));
+      context.writeOutput(ics == "-" ? "" : ics, forecastCalendar(forecast, log, context.now()));
       if (ics == "-") return 0;
     }
     const ForecastSubject subject{context.log, std::string(context.entry.name()), context.today.year, &context.presets};
