@@ -136,10 +136,18 @@ std::optional<std::vector<IntervalsLine>> folderIntervals(const Context& context
   return std::move(reading.services);
 }
 
+bool intervalsFitLog(const Context& context, const std::vector<IntervalsLine>& intervals, int log,
+                     DistanceUnit distance) {
+  const std::string refusal = unitRefusal(intervalsForLog(intervals, log), distance, log);
+  if (!refusal.empty()) context.err << refusal << "\n";
+  return refusal.empty();
+}
+
 Forecast contextForecast(const Context& context, int log, const std::vector<NumberedRecord>& records,
                          const std::vector<IntervalsLine>& intervals, const Date& day,
-                         const std::optional<double>& mileage, int within) {
+                         const std::optional<double>& mileage, int within, DistanceUnit distance) {
   ForecastOptions options;
+  options.distance = distance;
   options.today = day;
   options.mileage = mileage;
   options.within = within;

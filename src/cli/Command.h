@@ -199,11 +199,16 @@ inline constexpr CommandCode commandCode{
 // ("intervals.txt:LINE: what is wrong") is said on context.err and there is none.
 std::optional<std::vector<IntervalsLine>> folderIntervals(const Context& context);
 
-// The forecast of a log, with the intervals that hold for it (its own section's lines
-// over the folder's), two-digit years read against the system's year (context.today's),
-// whatever day the forecast is for.
+// Whether every interval by mileage that holds for the log can be had in its unit;
+// when one cannot (hours beside miles or km), its line is said on context.err.
+bool intervalsFitLog(const Context& context, const std::vector<IntervalsLine>& intervals, int log,
+                     DistanceUnit distance);
+
+// The forecast of a log in its distance unit, with the intervals that hold for it (its
+// own section's lines over the folder's), two-digit years read against the system's
+// year (context.today's), whatever day the forecast is for.
 Forecast contextForecast(const Context& context, int log, const std::vector<NumberedRecord>& records,
                          const std::vector<IntervalsLine>& intervals, const Date& day,
-                         const std::optional<double>& mileage, int within);
+                         const std::optional<double>& mileage, int within, DistanceUnit distance);
 
 }  // namespace tanvel

@@ -116,6 +116,15 @@ const char* distancePer(DistanceUnit unit) {
   return "mile";
 }
 
+const char* distanceShort(DistanceUnit unit) {
+  switch (unit) {
+    case DistanceUnit::miles: return "mi";
+    case DistanceUnit::km: return "km";
+    case DistanceUnit::hours: return "h";
+  }
+  return "mi";
+}
+
 const char* distanceFigure(DistanceUnit unit) {
   switch (unit) {
     case DistanceUnit::miles: return "Mileage";

@@ -41,7 +41,8 @@ std::string currencyProblem(std::string_view currency);
 // where one is meant ("mile", "km", "hour"); the name of the figure a log counts
 // ("Mileage", "Distance", "Hours").
 std::string distanceAfter(DistanceUnit unit, double figure);
-const char* distancePer(DistanceUnit unit);  // "mile", "km", "hour": "cost per km"
+const char* distancePer(DistanceUnit unit);    // "mile", "km", "hour": "cost per km"
+const char* distanceShort(DistanceUnit unit);  // "mi", "km", "h": in a table's cell
 const char* distanceFigure(DistanceUnit unit);
 
 // 1 mile is exactly 1.609344 km.

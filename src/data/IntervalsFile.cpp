@@ -1,5 +1,7 @@
 #include "data/IntervalsFile.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <optional>
@@ -60,10 +62,26 @@ std::string storedService(std::string_view utf8, std::string& problem) {
   return stored;
 }
 
+std::optional<DistanceUnit> distanceUnitNamed(std::string_view word) {
+  struct Word {
+    std::string_view word;
+    DistanceUnit unit;
+  };
+  static constexpr Word words[] = {
+      {"mile", DistanceUnit::miles},      {"miles", DistanceUnit::miles},      {"km", DistanceUnit::km},
+      {"kilometre", DistanceUnit::km},    {"kilometres", DistanceUnit::km},    {"kilometer", DistanceUnit::km},
+      {"kilometers", DistanceUnit::km},   {"hour", DistanceUnit::hours},       {"hours", DistanceUnit::hours},
+  };
+  for (const Word& w : words) {
+    if (equalIgnoringAsciiCase(word, w.word)) return w.unit;
+  }
+  return std::nullopt;
+}
+
 // Why the intervals cannot be written, or empty.
 std::string rangeProblem(const ServiceIntervals& intervals) {
   if (intervals.miles && (*intervals.miles < 1 || *intervals.miles > mostMiles)) {
-    return "an interval by mileage is 1 to " + std::to_string(mostMiles) + " miles";
+    return "an interval by mileage is 1 to " + std::to_string(mostMiles) + " " + distanceName(intervals.distanceUnit);
   }
   if (intervals.time) {
     const TimeUnitName& name = unitName(intervals.time->unit);
@@ -86,10 +104,13 @@ std::string readPart(std::string_view part, ServiceIntervals& intervals) {
     count = count * 10 + (part[i] - '0');
     if (count > mostMiles) count = mostMiles + 1LL;  // out of every range, and no overflow
   }
-  if (equalIgnoringAsciiCase(unit, "mile") || equalIgnoringAsciiCase(unit, "miles")) {
+  if (const std::optional<DistanceUnit> distance = distanceUnitNamed(unit)) {
     if (intervals.miles) return "two intervals by mileage";
-    if (count < 1 || count > mostMiles) return shown + ": an interval by mileage is 1 to " + std::to_string(mostMiles) + " miles";
+    if (count < 1 || count > mostMiles) {
+      return shown + ": an interval by mileage is 1 to " + std::to_string(mostMiles) + " " + distanceName(*distance);
+    }
     intervals.miles = static_cast<int>(count);
+    intervals.distanceUnit = *distance;
     return {};
   }
   if (const std::optional<TimeUnitName> name = unitNamed(unit)) {
@@ -100,8 +121,8 @@ std::string readPart(std::string_view part, ServiceIntervals& intervals) {
     intervals.time = TimeInterval{static_cast<int>(count), name->unit};
     return {};
   }
-  if (unit.empty()) return shown + ": the number needs a unit (miles, days, weeks, months or years)";
-  return shown + ": the unit is miles, days, weeks, months or years";
+  if (unit.empty()) return shown + ": the number needs a unit (miles, km, hours, days, weeks, months or years)";
+  return shown + ": the unit is miles, km, hours, days, weeks, months or years";
 }
 
 // One line of the file, already without its line end. Returns the problem, or empty;
@@ -217,6 +238,27 @@ std::vector<LineSpan> linesOf(std::string_view text) {
 
 }  // namespace
 
+DistanceInterval intervalIn(const ServiceIntervals& intervals, DistanceUnit logUnit) {
+  if (!intervals.miles) return {};
+  const DistanceUnit unit = intervals.distanceUnit;
+  if (unit == logUnit) return {intervals.miles, false};
+  if (unit == DistanceUnit::hours || logUnit == DistanceUnit::hours) return {};
+  const double count = unit == DistanceUnit::miles ? *intervals.miles * kmPerMile : *intervals.miles / kmPerMile;
+  return {std::max(1, static_cast<int>(std::lround(count))), true};
+}
+
+std::string unitRefusal(const std::vector<IntervalsLine>& lines, DistanceUnit logUnit, int log) {
+  for (const IntervalsLine& line : lines) {
+    if (!line.intervals.miles || intervalIn(line.intervals, logUnit).count) continue;
+    const bool inHours = line.intervals.distanceUnit == DistanceUnit::hours;
+    return std::string(intervalsFileName) + ":" + std::to_string(line.line) + ": " + quotedForMessage(line.service) +
+           (inHours ? ": an interval in hours is for a log kept in hours, and log " + std::to_string(log) +
+                          " is kept in " + distanceName(logUnit)
+                    : ": log " + std::to_string(log) + " is kept in hours, so its interval by mileage is in hours");
+  }
+  return {};
+}
+
 IntervalsReading parseIntervals(std::string_view text) {
   IntervalsReading reading;
   int number = 0;
@@ -285,7 +327,7 @@ std::string intervalsLine(std::string_view service, const ServiceIntervals& inte
     line += service;
   }
   line += ':';
-  if (intervals.miles) line += " " + std::to_string(*intervals.miles) + (*intervals.miles == 1 ? " mile" : " miles");
+  if (intervals.miles) line += " " + std::to_string(*intervals.miles) + " " + distanceAfter(intervals.distanceUnit, *intervals.miles);
   if (intervals.miles && intervals.time) line += ',';
   if (intervals.time) line += " " + intervalText(*intervals.time);
   return line;
@@ -310,7 +352,10 @@ IntervalsEdit setIntervals(std::string_view text, std::string_view service, cons
   IntervalsEdit edit;
   if (existing) {
     ServiceIntervals merged = existing->intervals;
-    if (given.miles) merged.miles = given.miles;
+    if (given.miles) {
+      merged.miles = given.miles;
+      merged.distanceUnit = given.distanceUnit;
+    }
     if (given.time) merged.time = given.time;
     std::string line = intervalsLine(existing->service, merged);
     if (!existing->comment.empty()) line += "  " + existing->comment;

@@ -8,6 +8,7 @@
 #include "core/Date.h"
 #include "core/Text.h"
 #include "core/TimeInterval.h"
+#include "core/LogUnits.h"
 #include "data/DataFileNames.h"
 
 // intervals.txt in the data folder: how often the user wants each service done, one
@@ -24,8 +25,8 @@
 //   Oil change: 7500 miles             # log 2's line wins over the folder's
 //
 // A line is the service, a colon and its parts, each a whole number and a unit (mile,
-// day, week, month or year, singular or plural, any case), at most one by mileage and
-// one by time. The service runs up to the first colon; a service that holds a colon
+// km, hour, day, week, month or year, singular or plural, any case), at most one by
+// mileage (miles, km, or hours for a log kept in hours) and one by time. The service runs up to the first colon; a service that holds a colon
 // (or begins with a hash or a double quote) is written between double quotes, a quote
 // inside it doubled. A hash after the parts begins a comment. Blank lines are ignored,
 // a line may end in CR LF, and a byte order mark at the start is skipped.
@@ -36,8 +37,11 @@ namespace tanvel {
 inline constexpr std::size_t longestIntervalsFile = 1 << 20;
 
 struct ServiceIntervals {
+  // The interval by mileage, a whole number of `distanceUnit`: a line may give it in
+  // another unit than its log's (see intervalIn).
   std::optional<int> miles;
   std::optional<TimeInterval> time;
+  DistanceUnit distanceUnit = DistanceUnit::miles;
 
   friend bool operator==(const ServiceIntervals&, const ServiceIntervals&) = default;
 };
@@ -64,6 +68,18 @@ struct IntervalsReading {
 };
 IntervalsReading parseIntervals(std::string_view text);
 
+// The interval by mileage in a log's distance unit: miles and km each other's, rounded
+// to the whole unit (1 mile is 1.609344 km); none for hours beside miles or km, which
+// measure different things (unitRefusal says so). `converted` when the line gave it in
+// the other unit.
+struct DistanceInterval {
+  std::optional<int> count;
+  bool converted = false;
+};
+DistanceInterval intervalIn(const ServiceIntervals& intervals, DistanceUnit logUnit);
+// The first line whose interval by mileage cannot be had in the log's unit, as
+// "intervals.txt:LINE: ...", or empty.
+std::string unitRefusal(const std::vector<IntervalsLine>& lines, DistanceUnit logUnit, int log);
 // The largest log number a section may name.
 inline constexpr int largestSectionLog = 9999;
 

@@ -109,6 +109,7 @@ std::string folderJson(const PresetTable& presets, const std::vector<ExportedLog
     const ExportedLog& exported = logs[l];
     out += l == 0 ? "\n    {\n" : ",\n    {\n";
     appendLogMembers(out, exported.log.slot, exported.log.entry, currentYear, "      ");
+    out += "      \"units\": " + unitsJsonText(exported.units) + ",\n";
     out += "      \"records\": [";
     out.reserve(out.size() + exported.records.size() * 200);
     for (std::size_t i = 0; i < exported.records.size(); ++i) {

@@ -7,13 +7,16 @@
 #include "data/PresetTable.h"
 #include "models/LogListing.h"
 
+#include "core/LogUnits.h"
+
 namespace tanvel {
 
 inline constexpr const char* csvHeader = "Date,Odometer,Description,Notes,Cost,Record,Stored date";
 // The JSON export's kind and version (cli/Json.h): version 2 gave every text and date
-// beside its stored form, the log's number as a number, and the units.
+// beside its stored form, the log's number as a number, and the units; version 3 each
+// log's own units (the head's are then those of a log units.txt does not name).
 inline constexpr const char* exportKind = "export";
-inline constexpr int exportVersion = 2;
+inline constexpr int exportVersion = 3;
 
 // A log's records as CSV with CR LF line ends, the header first (and before it a UTF-8
 // byte order mark with `bom`). The ISO date reads two-digit years against currentYear.
@@ -29,6 +32,7 @@ std::string logCsvFileName(const LogSlot& log);
 struct ExportedLog {
   LogSlot log;
   std::vector<NumberedRecord> records;
+  LogUnits units;
 };
 // The whole folder as one JSON document, described by doc/tanvel-export.schema.json.
 std::string folderJson(const PresetTable& presets, const std::vector<ExportedLog>& logs, int currentYear);

@@ -24,9 +24,12 @@ Json textOrNull(const std::string& text) { return text.empty() ? Json(nullptr) :
 
 std::string learnedMark(IntervalSource source) { return source == IntervalSource::learned ? "~" : ""; }
 
-std::string intervalCell(const ServiceForecast& f) {
+std::string intervalCell(const ServiceForecast& f, DistanceUnit unit) {
   std::string cell;
-  if (f.mileageInterval) cell = learnedMark(f.mileageSource) + milesText(*f.mileageInterval) + " mi";
+  if (f.mileageInterval) {
+    cell = learnedMark(f.mileageSource) + milesText(*f.mileageInterval) + " " + distanceShort(unit) +
+           (f.convertedFrom ? "*" : "");
+  }
   if (f.timeInterval) {
     if (!cell.empty()) cell += ", ";
     cell += learnedMark(f.timeSource) + intervalText(*f.timeInterval);
@@ -34,10 +37,10 @@ std::string intervalCell(const ServiceForecast& f) {
   return cell.empty() ? none : cell;
 }
 
-std::string lastDoneCell(const ServiceForecast& f) {
+std::string lastDoneCell(const ServiceForecast& f, DistanceUnit unit) {
   if (f.performances == 0) return "never";
   std::string cell = f.lastDate ? isoText(*f.lastDate) : "";
-  if (f.lastMileage) cell += (cell.empty() ? "" : ", ") + milesText(*f.lastMileage) + " mi";
+  if (f.lastMileage) cell += (cell.empty() ? "" : ", ") + milesText(*f.lastMileage) + " " + distanceShort(unit);
   return cell;
 }
 
@@ -89,6 +92,13 @@ Json timeIntervalJson(const std::optional<TimeInterval>& interval) {
               {"text", intervalText(*interval)}};
 }
 
+// What a "*" after an interval means.
+std::string convertedNote(DistanceUnit unit) {
+  const bool toKm = unit == DistanceUnit::km;
+  return std::string("* intervals.txt gives it in ") + (toKm ? "miles" : "km") + ", converted to whole " +
+         (toKm ? "km" : "miles") + " (1 mile = 1.609344 km)";
+}
+
 Json sourceJson(IntervalSource source) { return textOrNull(intervalSourceName(source)); }
 
 }  // namespace
@@ -106,10 +116,10 @@ std::string rateText(double milesPerDay) {
   return text;
 }
 
-ForecastRow forecastRow(const ServiceForecast& f) {
+ForecastRow forecastRow(const ServiceForecast& f, DistanceUnit unit) {
   return {f.service,
-          lastDoneCell(f),
-          intervalCell(f),
+          lastDoneCell(f, unit),
+          intervalCell(f, unit),
           f.dueMileage ? milesText(*f.dueMileage) : none,
           isoOrNone(f.forecastDay),
           f.setBy == SetBy::none ? none : setByName(f.setBy),
@@ -119,7 +129,7 @@ ForecastRow forecastRow(const ServiceForecast& f) {
 std::vector<ForecastRow> forecastRows(const Forecast& forecast) {
   std::vector<ForecastRow> rows;
   rows.reserve(forecast.services.size());
-  for (const ServiceForecast& f : forecast.services) rows.push_back(forecastRow(f));
+  for (const ServiceForecast& f : forecast.services) rows.push_back(forecastRow(f, forecast.distance));
   return rows;
 }
 
@@ -144,10 +154,11 @@ std::string forecastText(const Forecast& forecast, const ForecastSubject& subjec
   using Align = TextTable::Align;
   TextTable table({Align::left, Align::left, Align::right, Align::right, Align::left, Align::left, Align::left});
   table.add({"SERVICE", "LAST DONE", "INTERVAL", "DUE AT", "DUE ON", "SET BY", "STATUS"});
-  bool learned = false, fromFile = false;
+  bool learned = false, fromFile = false, converted = false;
   for (const ServiceForecast& f : forecast.services) {
     if (onlyDue && !dueNow(f)) continue;
-    const ForecastRow row = forecastRow(f);
+    const ForecastRow row = forecastRow(f, forecast.distance);
+    converted = converted || f.convertedFrom;
     table.add({row.service, row.lastDone, row.interval, row.dueAtMileage, row.dueOnDay, row.setBy, row.status});
     learned = learned || f.mileageSource == IntervalSource::learned || f.timeSource == IntervalSource::learned;
     fromFile = fromFile || f.mileageSource == IntervalSource::file || f.timeSource == IntervalSource::file;
@@ -155,18 +166,19 @@ std::string forecastText(const Forecast& forecast, const ForecastSubject& subjec
   if (onlyDue && table.rows() == 1) return {};
 
   const std::string vehicle = fieldText(subject.vehicle);
+  const std::string unit = distanceName(forecast.distance);
   std::string out = "Log " + std::to_string(subject.log) + (vehicle.empty() ? "" : ", " + vehicle) + ", on " +
                     isoText(forecast.today) + ": ";
   if (!forecast.todayMileage) {
     out += "no mileage (no record has one; give --mileage M)\n";
   } else {
-    out += (forecast.mileageGiven ? "" : "about ") + milesText(*forecast.todayMileage) + " miles" +
+    out += (forecast.mileageGiven ? "" : "about ") + milesText(*forecast.todayMileage) + " " + unit +
            (forecast.mileageGiven ? " as given\n" : "\n");
   }
   const DrivingRate& rate = forecast.rate;
   if (rate.milesPerDay) {
-    out += "Driving rate: " + rateText(*rate.milesPerDay) + " miles a day, from " + milesText(rate.firstMileage) +
-           " miles on " + isoText(*rate.firstDay) + " to " + milesText(rate.lastMileage) + " miles on " +
+    out += "Driving rate: " + rateText(*rate.milesPerDay) + " " + unit + " a day, from " + milesText(rate.firstMileage) +
+           " " + unit + " on " + isoText(*rate.firstDay) + " to " + milesText(rate.lastMileage) + " " + unit + " on " +
            isoText(*rate.lastDay) + " (" + std::to_string(rate.spanDays()) + " days)\n";
   } else {
     out += "Driving rate: none, " + rate.reason + "; no day by mileage\n";
@@ -185,6 +197,7 @@ std::string forecastText(const Forecast& forecast, const ForecastSubject& subjec
       out += std::string("~ learned from the log's own history") +
              (fromFile ? "; the others are from intervals.txt" : "") + "\n";
     }
+    if (converted) out += convertedNote(forecast.distance) + "\n";
   }
   // A mail of what is due, --only-due's, names no preset the log never did.
   Forecast dueNotes;
@@ -227,6 +240,9 @@ Json forecastJson(const Forecast& forecast, const ForecastSubject& subject, cons
         {"storedLastDate", stored.lastDone[i]},
         {"mileageInterval", numberOrNull(f.mileageInterval)},
         {"mileageIntervalFrom", sourceJson(f.mileageSource)},
+        {"mileageIntervalConvertedFrom", f.convertedFrom ? Json{{"count", f.convertedFrom->count},
+                                                                {"unit", distanceName(f.convertedFrom->unit)}}
+                                                         : Json(nullptr)},
         {"timeInterval", timeIntervalJson(f.timeInterval)},
         {"timeIntervalFrom", sourceJson(f.timeSource)},
         {"dueMileage", numberOrNull(f.dueMileage)},
@@ -251,7 +267,7 @@ Json forecastJson(const Forecast& forecast, const ForecastSubject& subject, cons
                         {"otherIs", m.afterOther ? "below" : "above"},
                         {"text", misdatedText(m)}});
   }
-  Json document = jsonDocument("forecast", 2);
+  Json document = jsonDocument("forecast", 3, subject.units);
   document.update(Json{
       {"log", subject.log},
       {"name", fieldText(subject.vehicle)},

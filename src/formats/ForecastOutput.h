@@ -21,7 +21,9 @@ std::string rateText(double milesPerDay);
 // The row of a service: "Oil change", "2025-03-02, 148000 mi", "5000 mi, 6 months"
 // (a learned interval with a "~" before it), "153000", "2025-06-24", "mileage", "soon";
 // "-" for what it does not have, and the reason where there is no forecast day.
-ForecastRow forecastRow(const ServiceForecast& service);
+// Mileages in the log's unit ("mi", "km", "h"); an interval converted from the other
+// of miles and km has a "*" after it.
+ForecastRow forecastRow(const ServiceForecast& service, DistanceUnit unit = DistanceUnit::miles);
 std::vector<ForecastRow> forecastRows(const Forecast& forecast);
 
 // What goes under the table: "Not done in this log: Brake service, Tune-up" and a line
@@ -38,6 +40,7 @@ struct ForecastSubject {
   std::string vehicle;  // code page 437, blanks after it allowed
   int currentYear = 0;  // for the stored dates the JSON gives beside the days
   const PresetTable* presets = nullptr;  // the presets' texts as stored, for the JSON
+  LogUnits units;                        // the log's, for the JSON's head
 };
 
 // The heading (the day, today's mileage, the driving rate and the span it rests on),

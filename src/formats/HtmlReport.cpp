@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "core/Cp437.h"
+#include "core/LocalNumbers.h"
 #include "core/Numbers.h"
 #include "formats/Chart.h"
 
@@ -165,6 +166,38 @@ void appendHead(std::string& out, std::string_view title, std::string_view margi
          "}\n</style>\n</head>\n<body>\n";
 }
 
+// The figures of a log as the reader's locale writes them, with the log's units.
+struct Shown {
+  const LogUnits& units;
+  const NumberConventions& conventions;
+
+  std::string symbol() const { return currencySymbol(units.currency); }
+  std::string number(const std::string& fixed) const { return localNumber(fixed, conventions); }
+  // With its symbol; a dollar amount where neither the log nor the locale says more, bare.
+  std::string amount(const std::string& fixed) const {
+    return localAmount(fixed, symbol(), conventions, symbol() != "$" || conventions.symbolBefore.has_value());
+  }
+  std::string figure(YearValue kind, float value) const {
+    const std::string fixed = figureText(kind, value);
+    if (kind == YearValue::mileage) return number(fixed) + afterDistance();
+    return amount(fixed);
+  }
+  // " km" after a distance of a log not in miles (the screens' own say no unit).
+  std::string afterDistance() const {
+    return units.distance == DistanceUnit::miles ? "" : std::string(" ") + distanceName(units.distance);
+  }
+  // " (€)" after a caption of amounts, but for dollars nobody set.
+  std::string moneyCaption() const { return symbol() == "$" ? "" : " (" + symbol() + ")"; }
+  std::string distanceCaption() const {
+    switch (units.distance) {
+      case DistanceUnit::miles: return "Mileage";
+      case DistanceUnit::km: return "Distance (km)";
+      case DistanceUnit::hours: return "Hours";
+    }
+    return "Mileage";
+  }
+};
+
 // A step of 1, 2 or 5 times a power of ten that cuts the largest figure into about four.
 double tickStep(double largest) {
   const double raw = largest / 4;
@@ -173,10 +206,10 @@ double tickStep(double largest) {
   return (norm <= 1 ? 1 : norm <= 2 ? 2 : norm <= 5 ? 5 : 10) * power;
 }
 
-std::string tickText(double value, double step) {
+std::string tickText(double value, double step, const Shown& shown) {
   if (value >= 1e7) return figureText(YearValue::mileage, static_cast<float>(value));
   const int places = step >= 1 ? 0 : static_cast<int>(std::ceil(-std::log10(step) - 1e-9));
-  return decimalPlaces(static_cast<float>(value), places);
+  return shown.number(decimalPlaces(static_cast<float>(value), places));
 }
 
 // The geometry of a chart in its own units; the page scales it to its width.
@@ -186,7 +219,8 @@ constexpr double plotLeft = 70, plotRight = 712, plotTop = 12, plotBottom = 226,
 // One bar a year, each in a group whose title gives the year and its figure; the
 // group's slot takes the pointer over the whole column.
 void appendBarChart(std::string& out, const std::vector<YearFigure>& years, YearValue kind,
-                    std::string_view caption, std::string_view missing, std::string_view missingNote) {
+                    std::string_view caption, std::string_view missing, std::string_view missingNote,
+                    const Shown& shown) {
   out += "<figure>\n<figcaption>";
   appendText(out, caption);
   out += "</figcaption>\n<svg viewBox=\"0 0 " + coordinate(chartWidth) + " " + coordinate(chartHeight) +
@@ -206,7 +240,7 @@ void appendBarChart(std::string& out, const std::vector<YearFigure>& years, Year
       out += "<line class=\"grid\" x1=\"" + coordinate(plotLeft) + "\" y1=\"" + coordinate(y) + "\" x2=\"" +
              coordinate(plotRight) + "\" y2=\"" + coordinate(y) + "\"/>";
       out += "<text x=\"" + coordinate(plotLeft - 6) + "\" y=\"" + coordinate(y + 4) +
-             "\" text-anchor=\"end\">" + tickText(k * step, step) + "</text>\n";
+             "\" text-anchor=\"end\">" + tickText(k * step, step, shown) + "</text>\n";
     }
   }
 
@@ -226,7 +260,7 @@ void appendBarChart(std::string& out, const std::vector<YearFigure>& years, Year
     } else if (!value) {
       appendText(out, missing);
     } else {
-      out += figureText(kind, *value);
+      appendText(out, shown.figure(kind, *value));
     }
     out += "</title><rect class=\"slot\" x=\"" + coordinate(x) + "\" y=\"" + coordinate(plotTop) + "\" width=\"" +
            coordinate(slot) + "\" height=\"" + coordinate(plotHeight) + "\"/>";
@@ -252,8 +286,8 @@ void appendBarChart(std::string& out, const std::vector<YearFigure>& years, Year
   out += "</figure>\n";
 }
 
-std::string optionalFigure(YearValue kind, const std::optional<float>& value) {
-  return value ? figureText(kind, *value) : "none";
+std::string optionalFigure(YearValue kind, const std::optional<float>& value, const Shown& shown) {
+  return value ? shown.figure(kind, *value) : "none";
 }
 
 std::string spanText(const LogFigures& figures) {
@@ -273,11 +307,12 @@ std::string spanText(const LogFigures& figures) {
   return out;
 }
 
-void appendTotals(std::string& out, const LogFigures& figures) {
-  const std::pair<const char*, std::string> rows[] = {
-      {"Total cost", figureText(YearValue::cost, figures.totalCost)},
-      {"Mileage", optionalFigure(YearValue::mileage, figures.totalMileage)},
-      {"Cost per mile", optionalFigure(YearValue::costPerMile, figures.costPerMile)},
+void appendTotals(std::string& out, const LogFigures& figures, const Shown& shown) {
+  const std::pair<std::string, std::string> rows[] = {
+      {"Total cost", shown.figure(YearValue::cost, figures.totalCost)},
+      {distanceFigure(shown.units.distance), optionalFigure(YearValue::mileage, figures.totalMileage, shown)},
+      {std::string("Cost per ") + distancePer(shown.units.distance),
+       optionalFigure(YearValue::costPerMile, figures.costPerMile, shown)},
       {"Span", spanText(figures)},
   };
   out += "<section id=\"totals\">\n<h2>Totals</h2>\n<table class=\"totals\">\n<tbody>\n";
@@ -299,7 +334,8 @@ void appendNotes(std::string& out, const std::vector<std::string>& notes) {
   }
 }
 
-void appendForecast(std::string& out, const std::vector<ForecastRow>& rows, const std::vector<std::string>& notes) {
+void appendForecast(std::string& out, const std::vector<ForecastRow>& rows, const std::vector<std::string>& notes,
+                    const Shown& shown) {
   out += "<section id=\"forecast\">\n<h2>Services due</h2>\n";
   if (rows.empty()) {
     out += "<p>No service has a forecast.</p>\n";
@@ -308,7 +344,9 @@ void appendForecast(std::string& out, const std::vector<ForecastRow>& rows, cons
     return;
   }
   out += "<table class=\"list forecast\">\n<thead><tr><th>Service</th><th>Last done</th><th class=\"n\">Interval</th>"
-         "<th class=\"n\">Due at mileage</th><th>Due on</th><th>Set by</th><th>Status</th></tr></thead>\n<tbody>\n";
+         "<th class=\"n\">Due at " +
+         std::string(shown.units.distance == DistanceUnit::miles ? "mileage" : distanceName(shown.units.distance)) +
+         "</th><th>Due on</th><th>Set by</th><th>Status</th></tr></thead>\n<tbody>\n";
   for (const ForecastRow& row : rows) {
     const std::pair<const std::string*, bool> cells[] = {
         {&row.service, false}, {&row.lastDone, false}, {&row.interval, true}, {&row.dueAtMileage, true},
@@ -327,7 +365,8 @@ void appendForecast(std::string& out, const std::vector<ForecastRow>& rows, cons
   out += "</section>\n";
 }
 
-void appendRecords(std::string& out, const std::vector<NumberedRecord>& records, int currentYear) {
+void appendRecords(std::string& out, const std::vector<NumberedRecord>& records, int currentYear,
+                   const Shown& shown) {
   out += "<section id=\"records\">\n<h2>Records</h2>\n";
   if (records.empty()) {
     out += "<p>The log has no records.</p>\n</section>\n";
@@ -336,10 +375,12 @@ void appendRecords(std::string& out, const std::vector<NumberedRecord>& records,
   // A table a year (a run of records of one year; those without one stay in the table
   // they follow): a browser lays out and prints tens of thousands of rows this way, where
   // one table of them all ends its print with no page at all.
-  const auto open = [&out](const std::optional<int>& year) {
+  const auto open = [&out, &shown](const std::optional<int>& year) {
     if (year) out += "<h3>" + std::to_string(*year) + "</h3>\n";
-    out += "<table class=\"list records\">\n<thead><tr><th>Date</th><th class=\"n\">Mileage</th><th>Service</th>"
-           "<th class=\"n\">Cost</th></tr></thead>\n<tbody>\n";
+    out += "<table class=\"list records\">\n<thead><tr><th>Date</th><th class=\"n\">" + shown.distanceCaption() +
+           "</th><th>Service</th><th class=\"n\">";
+    appendText(out, "Cost" + shown.moneyCaption());
+    out += "</th></tr></thead>\n<tbody>\n";
   };
   std::optional<int> year;
   bool opened = false;
@@ -359,11 +400,11 @@ void appendRecords(std::string& out, const std::vector<NumberedRecord>& records,
       appendStored(out, record.date());
     }
     out += "</td><td>";
-    out += decimalPlaces(record.mileage(), 0);
+    out += shown.number(decimalPlaces(record.mileage(), 0));
     out += "</td><td>";
     appendStored(out, record.service());
     out += "</td><td>";
-    out += decimalPlaces(record.cost(), 2);
+    appendText(out, shown.number(decimalPlaces(record.cost(), 2)));
     out += "</td></tr>\n";
   }
   out += "</tbody>\n</table>\n</section>\n";
@@ -410,22 +451,25 @@ std::string htmlReport(const ReportHeading& heading, const LogFigures& figures,
   appendText(out, vehicle);
   out += "</h1>\n<p class=\"made\">Service history of log " + std::to_string(heading.logNumber) + ", made " + made +
          "</p>\n</header>\n";
-  appendTotals(out, figures);
+  const Shown shown{heading.units, heading.numbers};
+  appendTotals(out, figures, shown);
   if (!figures.years.empty()) {
     out += "<section id=\"charts\">\n<h2>Per year</h2>\n";
-    appendBarChart(out, figures.years, YearValue::cost, "Cost per year", "no cost", "");
-    appendBarChart(out, figures.years, YearValue::mileage, "Mileage per year", "no mileage figure",
+    appendBarChart(out, figures.years, YearValue::cost, "Cost per year" + shown.moneyCaption(), "no cost", "", shown);
+    appendBarChart(out, figures.years, YearValue::mileage, shown.distanceCaption() + " per year", "no mileage figure",
                    "Some years with records have no mileage figure: the mileage summary reads the "
-                   "years by their last two digits, in record order, and finds none for them.");
+                   "years by their last two digits, in record order, and finds none for them.",
+                   shown);
     out += "</section>\n";
   }
-  if (heading.forecast) appendForecast(out, *heading.forecast, heading.forecastNotes);
-  appendRecords(out, records, heading.currentYear != 0 ? heading.currentYear : heading.date.year);
+  if (heading.forecast) appendForecast(out, *heading.forecast, heading.forecastNotes, shown);
+  appendRecords(out, records, heading.currentYear != 0 ? heading.currentYear : heading.date.year, shown);
   out += "</body>\n</html>\n";
   return out;
 }
 
-std::string htmlIndex(const std::vector<IndexEntry>& logs, const Date& date, Paper paper) {
+std::string htmlIndex(const std::vector<IndexEntry>& logs, const Date& date, Paper paper,
+                      const NumberConventions& numbers) {
   const std::string made = dateText(date);
   std::string out;
   appendHead(out, "Service histories", "Service histories", made, paper);
@@ -443,7 +487,7 @@ std::string htmlIndex(const std::vector<IndexEntry>& logs, const Date& date, Pap
       out += "</a></td><td class=\"n\">" + std::to_string(log.figures.records) + "</td><td>" +
              (log.figures.firstDate ? dateText(*log.figures.firstDate) : "") + "</td><td>" +
              (log.figures.lastDate ? dateText(*log.figures.lastDate) : "") + "</td><td class=\"n\">" +
-             figureText(YearValue::cost, log.figures.totalCost) + "</td></tr>\n";
+             Shown{log.units, numbers}.figure(YearValue::cost, log.figures.totalCost) + "</td></tr>\n";
     }
     out += "</tbody>\n</table>\n";
   }

@@ -5,6 +5,8 @@
 #include <vector>
 
 #include "core/Date.h"
+#include "core/LocalNumbers.h"
+#include "core/LogUnits.h"
 #include "models/LogListing.h"
 #include "models/YearFigures.h"
 
@@ -27,6 +29,9 @@ struct ReportHeading {
   int logNumber = 0;
   Date date{};          // the day the report is made
   Paper paper = Paper::any;
+  LogUnits units;  // what the figures count, said beside them
+  // How the reader's locale writes numbers and amounts; the fixed form by default.
+  NumberConventions numbers;
   // The forecast table; none leaves its section out.
   std::optional<std::vector<ForecastRow>> forecast;
   // The lines under it: the presets never done, the dates to check.
@@ -49,9 +54,11 @@ struct IndexEntry {
   std::string vehicle;  // in code page 437
   std::string file;     // the report's file name in the same folder, UTF-8
   LogFigures figures;
+  LogUnits units;
 };
 // The page that lists the reports of several logs and links to each file beside it.
-std::string htmlIndex(const std::vector<IndexEntry>& logs, const Date& date, Paper paper = Paper::any);
+std::string htmlIndex(const std::vector<IndexEntry>& logs, const Date& date, Paper paper = Paper::any,
+                      const NumberConventions& numbers = {});
 
 // The name a log's report takes in a folder of reports: "log-01.html".
 std::string reportFileName(int logNumber);

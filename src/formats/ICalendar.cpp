@@ -48,9 +48,10 @@ std::string logName(std::string_view stored) { return fieldText(stored); }
 // What the event says: which measure set the day, both due points, the last time it
 // was done and the driving rate the day by mileage rests on.
 std::string description(const ServiceForecast& f, const Forecast& forecast) {
+  const std::string unit = std::string(" ") + distanceName(forecast.distance);
   std::vector<std::string> lines;
   switch (f.setBy) {
-    case SetBy::mileage: lines.push_back("Set by mileage: due at " + milesText(*f.dueMileage) + " miles."); break;
+    case SetBy::mileage: lines.push_back("Set by mileage: due at " + milesText(*f.dueMileage) + unit + "."); break;
     case SetBy::time:
       lines.push_back("Set by time: due " + intervalText(*f.timeInterval) + " after it was last done.");
       break;
@@ -60,8 +61,11 @@ std::string description(const ServiceForecast& f, const Forecast& forecast) {
   if (!f.mileageInterval) {
     lines.push_back("By mileage: no interval.");
   } else {
-    std::string line = "By mileage: every " + milesText(*f.mileageInterval) + " miles (" + sourceText(f.mileageSource) +
-                       "), due at " + milesText(*f.dueMileage) + " miles";
+    std::string line = "By mileage: every " + milesText(*f.mileageInterval) + unit + " (" + sourceText(f.mileageSource) +
+                       (f.convertedFrom ? ", as " + std::to_string(f.convertedFrom->count) + " " +
+                                              distanceName(f.convertedFrom->unit) + " converted"
+                                        : std::string()) +
+                       "), due at " + milesText(*f.dueMileage) + unit;
     line += f.dayByMileage ? ", on " + isoText(*f.dayByMileage) + "." : ", no day without a driving rate.";
     lines.push_back(line);
   }
@@ -72,12 +76,12 @@ std::string description(const ServiceForecast& f, const Forecast& forecast) {
     line += f.dayByTime ? ", due on " + isoText(*f.dayByTime) + "." : ", never done on a date that reads.";
     lines.push_back(line);
   }
-  std::string last = "Last done at " + milesText(*f.lastMileage) + " miles";
+  std::string last = "Last done at " + milesText(*f.lastMileage) + unit;
   if (f.lastDate) last += ", last on " + isoText(*f.lastDate);
   lines.push_back(last + ".");
   const DrivingRate& rate = forecast.rate;
   if (rate.milesPerDay) {
-    lines.push_back("Driving rate: " + rateText(*rate.milesPerDay) + " miles a day over the " +
+    lines.push_back("Driving rate: " + rateText(*rate.milesPerDay) + unit + " a day over the " +
                     std::to_string(rate.spanDays()) + " days from " + isoText(*rate.firstDay) + " to " +
                     isoText(*rate.lastDay) + ".");
   } else {
@@ -85,7 +89,8 @@ std::string description(const ServiceForecast& f, const Forecast& forecast) {
   }
   if (forecast.todayMileage) {
     lines.push_back("Mileage on " + isoText(forecast.today) + ": " + (forecast.mileageGiven ? "" : "about ") +
-                    milesText(*forecast.todayMileage) + (forecast.mileageGiven ? ", as given." : "."));
+                    milesText(*forecast.todayMileage) + (forecast.distance == DistanceUnit::miles ? "" : unit) +
+                    (forecast.mileageGiven ? ", as given." : "."));
   }
   std::string text;
   for (const std::string& line : lines) text += (text.empty() ? "" : "\n") + line;

@@ -104,23 +104,35 @@ struct LineMembers {
   }
 };
 
-Json units() { return Json{{"distance", distanceUnit}, {"currency", currencyUnit}}; }
+
 
 }  // namespace
 
-Json jsonDocument(std::string_view kind, int version) {
-  return Json{{"format", "tanvel-" + std::string(kind)}, {"version", version}, {"units", units()}};
+Json unitsJson(const LogUnits& units) {
+  return Json{{"distance", distanceName(units.distance)},
+              {"volume", volumeName(units.volume)},
+              {"currency", currencySymbol(units.currency)}};
 }
 
-std::string jsonDocumentHead(std::string_view kind, int version) {
+Json jsonDocument(std::string_view kind, int version, const LogUnits& units) {
+  return Json{{"format", "tanvel-" + std::string(kind)}, {"version", version}, {"units", unitsJson(units)}};
+}
+
+std::string jsonDocumentHead(std::string_view kind, int version, const LogUnits& units) {
   std::string out = "  \"format\": ";
   appendJsonString(out, "tanvel-" + std::string(kind));
-  out += ",\n  \"version\": " + std::to_string(version) + ",\n  \"units\": {\"distance\": ";
-  appendJsonString(out, distanceUnit);
-  out += ", \"currency\": ";
-  appendJsonString(out, currencyUnit);
-  out += "},\n";
+  out += ",\n  \"version\": " + std::to_string(version) + ",\n  \"units\": " + unitsJsonText(units) + ",\n";
   return out;
+}
+
+std::string unitsJsonText(const LogUnits& units) {
+  std::string out = "{\"distance\": ";
+  appendJsonString(out, distanceName(units.distance));
+  out += ", \"volume\": ";
+  appendJsonString(out, volumeName(units.volume));
+  out += ", \"currency\": ";
+  appendJsonString(out, currencySymbol(units.currency));
+  return out + "}";
 }
 
 Json jsonDate(std::string_view stored, int currentYear) {

@@ -7,6 +7,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "core/LogUnits.h"
 #include "core/Numbers.h"
 #include "data/DirectoryEntry.h"
 #include "models/LogListing.h"
@@ -33,7 +34,10 @@ inline Json jsonNumber(float value) {
 // members, so that a script can tell what it reads before it reads it:
 //   "format": "tanvel-KIND"   what the document is (tanvel-export, tanvel-due, ...)
 //   "version": N              the shape of that kind, raised when its members change
-//   "units": {"distance": "miles", "currency": "$"}   as the screens' labels and masks say
+//   "units": {"distance": "km", "volume": "L", "currency": "€"}   what the log's figures
+//                             count (units.txt; miles, gal and $ for a log it does not
+//                             name, as the screens' labels say); a document of several
+//                             logs gives each log its own, and this head the defaults
 // and then its own members. doc/tanvel-KIND.schema.json describes each kind, the
 // conventions of its texts and dates too:
 //   text + storedText   a stored text twice: without the blanks that fill its field out,
@@ -44,12 +48,14 @@ inline Json jsonNumber(float value) {
 //                       and the stored text exactly; "lastDate" and "storedLastDate", ...
 //   numbers             counts, slots and log numbers as JSON integers; stored figures as
 //                       jsonNumber gives them.
-inline constexpr const char* distanceUnit = "miles";
-inline constexpr const char* currencyUnit = "$";
-Json jsonDocument(std::string_view kind, int version);
+Json jsonDocument(std::string_view kind, int version, const LogUnits& units = {});
 // The same three members as text, each on a line of its own indented by two blanks and
 // ended by ",\n", for a document written as it goes.
-std::string jsonDocumentHead(std::string_view kind, int version);
+std::string jsonDocumentHead(std::string_view kind, int version, const LogUnits& units = {});
+// The units member: {"distance": "km", "volume": "L", "currency": "€"}.
+Json unitsJson(const LogUnits& units);
+// The same on one line, for a document written as it goes.
+std::string unitsJsonText(const LogUnits& units);
 
 // A stored date as the ISO member takes it: YYYY-MM-DD where it reads as month-day-year
 // (two-digit years against currentYear, monthDayYear), otherwise null.

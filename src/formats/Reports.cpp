@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "core/LocalNumbers.h"
 #include "formats/Json.h"
 #include "core/Text.h"
 #include "formats/TextTable.h"
@@ -19,16 +20,21 @@ namespace {
 // not printf's (2.675 shows as 2.68 there), without the field.
 std::string amount(float value) { return decimalPlaces(value, 2); }
 
+std::string upper(std::string text) {
+  for (char& c : text) c = c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+  return text;
+}
+
 // The amount the screens show, as a JSON number.
 Json amountJson(float value) { return jsonNumber(std::stod(amount(value))); }
 
 }  // namespace
 
 std::string dueReport(const RecordFile& log, const PresetTable& presets, int logNumber, float mileage,
-                      bool onlyDue, bool json, int currentYear) {
+                      bool onlyDue, bool json, int currentYear, const LogUnits& units) {
   const auto histories = serviceHistories(log, presets);
   if (json) {
-    Json document = jsonDocument(dueKind, dueVersion);
+    Json document = jsonDocument(dueKind, dueVersion, units);
     document["log"] = logNumber;
     document["mileage"] = jsonNumber(mileage);
     Json& services = document["services"] = Json::array();
@@ -52,7 +58,9 @@ std::string dueReport(const RecordFile& log, const PresetTable& presets, int log
   }
   using Align = TextTable::Align;
   TextTable table({Align::left, Align::left, Align::right, Align::right, Align::left});
-  table.add({"SERVICE", "LAST DATE", "LAST MILEAGE", "AVERAGE", "DUE"});
+  const bool miles = units.distance == DistanceUnit::miles;
+  table.add({"SERVICE", "LAST DATE", miles ? std::string("LAST MILEAGE") : "LAST " + upper(distanceName(units.distance)),
+             "AVERAGE", "DUE"});
   for (int k = 1; k <= 10; ++k) {
     const ServiceHistory& h = histories[static_cast<std::size_t>(k - 1)];
     const bool due = h.dueAt(mileage);
@@ -64,7 +72,8 @@ std::string dueReport(const RecordFile& log, const PresetTable& presets, int log
   return table.text();
 }
 
-std::string summaryReport(const RecordFile& log, int logNumber, const int* year, bool json) {
+std::string summaryReport(const RecordFile& log, int logNumber, const int* year, bool json,
+                          const LogUnits& units) {
   const float total = totalCost(log);
   float yearTotal = 0;
   YearMileage mileage;
@@ -75,7 +84,7 @@ std::string summaryReport(const RecordFile& log, int logNumber, const int* year,
     mileage = yearMileage(log, asked, foundFirst);
   }
   if (json) {
-    Json document = jsonDocument(summaryKind, summaryVersion);
+    Json document = jsonDocument(summaryKind, summaryVersion, units);
     document["log"] = logNumber;
     document["totalCost"] = amountJson(total);
     if (year) {
@@ -85,13 +94,17 @@ std::string summaryReport(const RecordFile& log, int logNumber, const int* year,
     }
     return document.dump(2) + "\n";
   }
-  std::string out = "Total cost: " + amount(total) + "\n";
+  std::string out = "Total cost: " + fixedAmount(amount(total), units) + "\n";
   if (year) {
     char yy[8];
     std::snprintf(yy, sizeof yy, "%02d", *year);
-    out += std::string("Cost in year ") + yy + ": " + amount(yearTotal) + "\n";
-    out += std::string("Mileage in year ") + yy + ": " +
-           (mileage.noRecords ? std::string("no records for that year") : decimalText(mileage.mileage)) + "\n";
+    out += std::string("Cost in year ") + yy + ": " + fixedAmount(amount(yearTotal), units) + "\n";
+    // The screens' own words for a log in miles; the unit after the figure for any other.
+    const bool miles = units.distance == DistanceUnit::miles;
+    out += std::string(distanceFigure(units.distance)) + " in year " + yy + ": " +
+           (mileage.noRecords ? std::string("no records for that year")
+                              : decimalText(mileage.mileage) + (miles ? "" : std::string(" ") + distanceName(units.distance))) +
+           "\n";
   }
   return out;
 }

@@ -170,6 +170,7 @@ Forecast forecastLog(const std::vector<NumberedRecord>& records, const PresetTab
 
   Forecast result;
   result.today = options.today;
+  result.distance = options.distance;
   result.misdated = misdatedRecords(records, currentYear);
   std::unordered_set<int> doubted;
   for (const MisdatedRecord& m : result.misdated) doubted.insert(m.record);
@@ -326,9 +327,11 @@ Forecast forecastLog(const std::vector<NumberedRecord>& records, const PresetTab
       f.lastDate = dateOfDay(g.lastDated->first);
     }
 
-    if (g.file && g.file->miles) {
-      f.mileageInterval = *g.file->miles;
+    if (const DistanceInterval fromFile = g.file ? intervalIn(*g.file, options.distance) : DistanceInterval{};
+        fromFile.count) {
+      f.mileageInterval = *fromFile.count;
       f.mileageSource = IntervalSource::file;
+      if (fromFile.converted) f.convertedFrom = ConvertedInterval{*g.file->miles, g.file->distanceUnit};
     } else if (f.performances >= 2 && g.highestMileage > g.lowestMileage) {
       f.mileageInterval = (g.highestMileage - g.lowestMileage) / (f.performances - 1);
       f.mileageSource = IntervalSource::learned;

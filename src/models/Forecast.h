@@ -56,6 +56,11 @@ const char* intervalSourceName(IntervalSource source);  // "", "intervals.txt", 
 const char* setByName(SetBy setBy);                     // "", "mileage", "time", "mileage and time"
 const char* dueStatusName(DueStatus status);            // "overdue", "due", "soon", "ok", ""
 
+struct ConvertedInterval {
+  int count = 0;
+  DistanceUnit unit = DistanceUnit::miles;
+};
+
 struct ServiceForecast {
   std::string service;  // UTF-8, to show
   std::string stored;   // code page 437, as a record holds it
@@ -70,8 +75,12 @@ struct ServiceForecast {
   std::optional<double> lastMileage;
   std::optional<Date> lastDate;  // none when that record's date does not count
 
+  // In the log's distance unit, as all its figures.
   std::optional<double> mileageInterval;
   IntervalSource mileageSource = IntervalSource::none;
+  // The interval by mileage as intervals.txt wrote it, when that was in the other of
+  // miles and km.
+  std::optional<ConvertedInterval> convertedFrom;
   // From the file as written; learned as a whole number of days.
   std::optional<TimeInterval> timeInterval;
   IntervalSource timeSource = IntervalSource::none;
@@ -96,10 +105,15 @@ struct ForecastOptions {
   // the past does not read the log's recent years as a century earlier.
   std::optional<int> currentYear;
   std::vector<int> fillUpRecords;  // sorted; see isFillUp
+  // What the log's mileage counts; an interval of intervals.txt in the other of miles
+  // and km is converted to it. One in hours beside miles or km counts as none: callers
+  // refuse it first (unitRefusal).
+  DistanceUnit distance = DistanceUnit::miles;
 };
 
 struct Forecast {
   Date today{};
+  DistanceUnit distance = DistanceUnit::miles;  // what every mileage of it counts
   DrivingRate rate;
   std::optional<double> todayMileage;  // none when no record counts and none was given
   bool mileageGiven = false;

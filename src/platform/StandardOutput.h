@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "core/LocalNumbers.h"
+
 // What the command line's standard output is shown on, for output drawn for a person
 // (the terminal chart): whether it is a terminal, and the character set the user's
 // locale names for it.
@@ -19,5 +21,10 @@ bool colourRefused();
 // left as it is, so that no other command reads numbers or bytes differently. "" when
 // the environment names a locale the system does not have.
 std::string userCodeset();
+
+// How the locale the environment names for numbers and money (LC_ALL, LC_NUMERIC and
+// LC_MONETARY, LANG) writes them, read the same way: for documents people read. The
+// fixed form when it names none the system has.
+NumberConventions userNumberConventions();
 
 }  // namespace tanvel

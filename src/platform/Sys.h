@@ -2,6 +2,7 @@
 
 #include <dirent.h>
 #include <iconv.h>
+#include <locale.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/types.h>
@@ -11,7 +12,7 @@
 
 // Every system call on the data files and their folder, and those of the command line
 // (its inputs and outputs, the folder it enters, the clock, the character conversion,
-// the libraries a few commands load),
+// the libraries a few commands load, the user's locale),
 // goes through this table, so a test can make one fail (ENOSPC, EIO, EROFS, EINTR ...),
 // count the calls, and check the failure code and the files afterwards. The print
 // spooler's writes go through it too; the terminal backend's calls do not.
@@ -56,7 +57,8 @@ namespace tanvel::sys {
   X(iconv, size_t, (iconv_t cd, char** in, size_t* inLeft, char** out, size_t* outLeft),    \
     static_cast<size_t>(-1))                                                                \
   X(dlopen, void*, (const char* file, int mode), nullptr)                                    \
-  X(dlsym, void*, (void* handle, const char* name), nullptr)
+  X(dlsym, void*, (void* handle, const char* name), nullptr)                                 \
+  X(newlocale, locale_t, (int mask, const char* name, locale_t base), static_cast<locale_t>(nullptr))
 
 struct Calls {
 #define TANVEL_SYS_ENTRY(name, Result, Parameters, failed) Result(*name) Parameters;

@@ -164,9 +164,9 @@ TEST_F(SmallFolder, ExportJsonHoldsThePresetsAndEachLog) {
   EXPECT_EQ(run.status, 0) << run.err;
   const nlohmann::json json = nlohmann::json::parse(run.out);
   EXPECT_EQ(json["format"], "tanvel-export");
-  EXPECT_EQ(json["version"], 2);
-  EXPECT_EQ(json["units"], (nlohmann::json{{"distance", "miles"}, {"currency", "$"}}));
-  EXPECT_EQ(run.out.rfind("{\n  \"format\": \"tanvel-export\",\n  \"version\": 2,\n  \"units\": ", 0), 0u)
+  EXPECT_EQ(json["version"], 3);
+  EXPECT_EQ(json["units"], (nlohmann::json{{"distance", "miles"}, {"volume", "gal"}, {"currency", "$"}}));
+  EXPECT_EQ(run.out.rfind("{\n  \"format\": \"tanvel-export\",\n  \"version\": 3,\n  \"units\": ", 0), 0u)
       << "format, version and units come first";
   ASSERT_EQ(json["presets"].size(), 10u);
   EXPECT_EQ(json["presets"][0], (nlohmann::json{{"key", "F1"}, {"text", "Oil change"}, {"storedText", "Oil change    "}}));
@@ -217,7 +217,7 @@ TEST_F(SmallFolder, DueAndSummaryGiveTheUtilitiesFigures) {
   EXPECT_EQ(runCli({"due", "--log", "1", "--mileage", "14500", "--only-due"}).out, "");
   run = runCli({"due", "--log", "1", "--mileage", "14600", "--only-due", "--json"});
   EXPECT_EQ(run.out,
-            "{\n  \"format\": \"tanvel-due\",\n  \"version\": 2,\n  \"units\": {\n    \"distance\": \"miles\",\n"
+            "{\n  \"format\": \"tanvel-due\",\n  \"version\": 3,\n  \"units\": {\n    \"distance\": \"miles\",\n    \"volume\": \"gal\",\n"
             "    \"currency\": \"$\"\n  },\n  \"log\": 1,\n  \"mileage\": 14600,\n  \"services\": [\n    {\n"
             "      \"key\": \"F1\",\n      \"service\": \"Oil change\",\n      \"storedService\": \"Oil change    \",\n"
             "      \"matches\": 2,\n      \"firstMileage\": 10000,\n      \"lastMileage\": 13000,\n"
@@ -239,7 +239,7 @@ TEST_F(SmallFolder, DueAndSummaryGiveTheUtilitiesFigures) {
             "Total cost: 281.55\nCost in year 84: 0.00\nMileage in year 84: no records for that year\n");
   // The amounts as the utilities show them: the sum 281.55002 is 281.55.
   EXPECT_EQ(runCli({"summary", "--log", "1", "--year", "2084", "--json"}).out,
-            "{\n  \"format\": \"tanvel-summary\",\n  \"version\": 2,\n  \"units\": {\n    \"distance\": \"miles\",\n"
+            "{\n  \"format\": \"tanvel-summary\",\n  \"version\": 3,\n  \"units\": {\n    \"distance\": \"miles\",\n    \"volume\": \"gal\",\n"
             "    \"currency\": \"$\"\n  },\n  \"log\": 1,\n  \"totalCost\": 281.55,\n  \"year\": 84,\n"
             "  \"yearCost\": 0,\n  \"yearMileage\": null\n}\n");
 }
@@ -316,7 +316,7 @@ TEST_F(SmallFolder, NumberOptionsAreDecimal) {
   } cases[] = {
       {{"summary", "--log", "01", "--year", "085"}, 0, "Total cost: "},
       {{"summary", "--log", "1", "--year", "08", "--json"}, 0,
-       "{\n  \"format\": \"tanvel-summary\",\n  \"version\": 2,\n  \"units\": {\n    \"distance\": \"miles\",\n"
+       "{\n  \"format\": \"tanvel-summary\",\n  \"version\": 3,\n  \"units\": {\n    \"distance\": \"miles\",\n    \"volume\": \"gal\",\n"
        "    \"currency\": \"$\"\n  },\n  \"log\": 1,\n  \"totalCost\": 281.55,\n  \"year\": 8,\n"},
       {{"summary", "--log", "010"}, 1, "tanvel: no log 10 in " + folder.path() + "\n"},
       {{"summary", "--log", "1", "--year", "0x55"}, 2,

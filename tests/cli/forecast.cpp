@@ -177,8 +177,8 @@ TEST_F(ForecastFolder, SaysTheDayTheMileageAndTheRateItRestsOn) {
 
   const nlohmann::json json = nlohmann::json::parse(runCli({"forecast", "--log", "1", "--today", iso(370), "--json"}).out);
   EXPECT_EQ(json["format"], "tanvel-forecast");
-  EXPECT_EQ(json["version"], 2);
-  EXPECT_EQ(json["units"], (nlohmann::json{{"distance", "miles"}, {"currency", "$"}}));
+  EXPECT_EQ(json["version"], 3);
+  EXPECT_EQ(json["units"], (nlohmann::json{{"distance", "miles"}, {"volume", "gal"}, {"currency", "$"}}));
   EXPECT_EQ(json["today"], "2026-01-06");
   EXPECT_EQ(json["mileage"], 21100);
   EXPECT_EQ(json["rate"]["milesPerDay"], 30);
@@ -476,7 +476,7 @@ TEST(IntervalCommands, RefusesWhatCannotBeWritten) {
     std::vector<std::string> args;
     std::string err;
   } cases[] = {
-      {{"Oil change"}, "tanvel: give --miles M, a time (--months N, ...), or both" + see},
+      {{"Oil change"}, "tanvel: give --miles M (or --km, --hours), a time (--months N, ...), or both" + see},
       {{"Oil change", "--months", "6", "--weeks", "2"}, "tanvel: give one of --days, --weeks, --months and --years" + see},
       {{"Oil change", "--miles", "0"}, "tanvel: an interval by mileage is 1 to 9999999 miles" + see},
       {{"Oil change", "--months", "1201"}, "tanvel: an interval in months is 1 to 1200" + see},

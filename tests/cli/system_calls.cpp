@@ -126,6 +126,8 @@ std::map<SysCall, Case> cases() {
       {SysCall::getenv, ENOENT, {"chart", "--log", "1"}, 0, ""},
       {SysCall::iconv_open, EMFILE, importUtf8, 1, "in iconv_open: UTF-8: " + errorText(EMFILE)},
       {SysCall::iconv, EIO, importUtf8, 1, "in iconv: UTF-8: " + io},
+      // No locale to read: the report's numbers in the fixed form.
+      {SysCall::newlocale, ENOENT, {"report", "--log", "1"}, 0, ""},
       // The first pattern of the process loads PCRE2; one that cannot be loaded, or lacks
       // a function, ends the import before anything is written.
       {SysCall::dlopen, ENOENT, importWithPattern, 1, "cannot load libpcre2-8.so.0, which the import rules' patterns need",

@@ -56,19 +56,36 @@ cp "$work/out" "$work/economy-tank.json"
 rm "$data/fuel.txt"
 run 0 log list -C "$data" --json
 cp "$work/out" "$work/logs.json"
+# The same documents of a log kept in km and euros, with an interval in miles converted.
+run 0 log set 1 --distance km --volume L --currency EUR -C "$data"
+printf 'Oil change: 5000 miles, 1 year\n' >"$data/intervals.txt"
+run 0 export json -C "$data" -o "$work/export-km.json"
+run 0 due --log 1 --mileage 16000 -C "$data" --json
+cp "$work/out" "$work/due-km.json"
+run 0 summary --log 1 --year 1985 -C "$data" --json
+cp "$work/out" "$work/summary-km.json"
+run 0 forecast --log 1 --today 1986-06-01 -C "$data" --json
+cp "$work/out" "$work/forecast-km.json"
+run 0 log list -C "$data" --json
+cp "$work/out" "$work/logs-km.json"
+grep -q '"mileageIntervalConvertedFrom": {' "$work/forecast-km.json" || fail "the forecast does not say the interval was converted"
+rm "$data/units.txt" "$data/intervals.txt"
 /usr/bin/python3 - "$TANVEL_SOURCE/doc" "$work" <<'PY' || fail "a JSON document does not match its schema"
 import json, sys
 import jsonschema
 folder, work = sys.argv[1], sys.argv[2]
 shared = {}
-for kind, documents in (("export", ["export"]), ("due", ["due", "due-none"]), ("summary", ["summary", "summary-year"]),
-                        ("forecast", ["forecast"]), ("logs", ["logs"]), ("economy", ["economy", "economy-tank"])):
+for kind, documents in (("export", ["export", "export-km"]), ("due", ["due", "due-none", "due-km"]),
+                        ("summary", ["summary", "summary-year", "summary-km"]), ("forecast", ["forecast", "forecast-km"]),
+                        ("logs", ["logs", "logs-km"]), ("economy", ["economy", "economy-tank"])):
     schema = json.load(open(f"{folder}/tanvel-{kind}.schema.json"))
     jsonschema.Draft202012Validator.check_schema(schema)
     for name in documents:
         document = json.load(open(f"{work}/{name}.json"))
         jsonschema.Draft202012Validator(schema).validate(document)
         assert list(document)[:3] == ["format", "version", "units"], (name, list(document)[:3])
+        if name.endswith("-km") and kind != "export" and kind != "logs":
+            assert document["units"] == {"distance": "km", "volume": "L", "currency": "\u20ac"}, (name, document["units"])
     for key, definition in schema["$defs"].items():
         if shared.setdefault(key, definition) != definition:
             sys.exit(f"$defs/{key} of tanvel-{kind}.schema.json differs from another schema's")

@@ -59,12 +59,12 @@ TEST(IntervalsFile, LinesThatAreRefused) {
     std::string error;
   } cases[] = {
       {"Oil change 5000 miles", "intervals.txt:1: no colon: a line is SERVICE: 5000 miles, 6 months"},
-      {"# ok\nOil: 5000", "intervals.txt:2: \"5000\": the number needs a unit (miles, days, weeks, months or years)"},
-      {"Oil: 5000 km", "intervals.txt:1: \"5000 km\": the unit is miles, days, weeks, months or years"},
+      {"# ok\nOil: 5000", "intervals.txt:2: \"5000\": the number needs a unit (miles, km, hours, days, weeks, months or years)"},
+      {"Oil: 5000 leagues", "intervals.txt:1: \"5000 leagues\": the unit is miles, km, hours, days, weeks, months or years"},
       {"Oil: five miles", "intervals.txt:1: \"five miles\": an interval begins with a whole number"},
-      {"Oil: 5,000 miles", "intervals.txt:1: \"5\": the number needs a unit (miles, days, weeks, months or years)"},
+      {"Oil: 5,000 miles", "intervals.txt:1: \"5\": the number needs a unit (miles, km, hours, days, weeks, months or years)"},
       {"Oil: 5000 miles,", "intervals.txt:1: an empty part: parts are separated by single commas"},
-      {"Oil: 5000 miles 6 months", "intervals.txt:1: \"5000 miles 6 months\": the unit is miles, days, weeks, months or years"},
+      {"Oil: 5000 miles 6 months", "intervals.txt:1: \"5000 miles 6 months\": the unit is miles, km, hours, days, weeks, months or years"},
       {"Oil: 5000 miles, 6000 miles", "intervals.txt:1: two intervals by mileage"},
       {"Oil: 1 year, 2 months", "intervals.txt:1: two intervals by time"},
       {"Oil: 0 miles", "intervals.txt:1: \"0 miles\": an interval by mileage is 1 to 9999999 miles"},
@@ -260,6 +260,46 @@ TEST(IntervalsFile, InTheDataFolder) {
   EXPECT_EQ(readIntervals().error, "intervals.txt: larger than 1 MiB, which no file of intervals is");
   folder.write("INTERVALS.TXT", std::string(longestIntervalsFile, '#'));
   EXPECT_EQ(readIntervals().error, "");
+}
+
+TEST(IntervalsFile, AnIntervalByMileageInTheLogsUnitOrConverted) {
+  const IntervalsReading reading = parseIntervals(
+      "Oil change: 15000 KM, 1 year\nBelt: 60000 miles\nBlades: 1 hour\nFilter: 9999999 kilometres\n");
+  ASSERT_EQ(reading.error, "");
+  const auto& oil = reading.services[0].intervals;
+  EXPECT_EQ(oil.distanceUnit, DistanceUnit::km);
+  EXPECT_EQ(intervalsLine("Oil change", oil), "Oil change: 15000 km, 1 year");
+  EXPECT_EQ(intervalsLine("Blades", reading.services[2].intervals), "Blades: 1 hour");
+
+  const struct {
+    ServiceIntervals intervals;
+    DistanceUnit log;
+    std::optional<int> count;
+    bool converted;
+  } cases[] = {
+      {{15000, {}, DistanceUnit::km}, DistanceUnit::km, 15000, false},
+      {{5000, {}, DistanceUnit::miles}, DistanceUnit::km, 8047, true},   // 8046.72
+      {{15000, {}, DistanceUnit::km}, DistanceUnit::miles, 9321, true},  // 9320.57
+      {{1, {}, DistanceUnit::km}, DistanceUnit::miles, 1, true},         // never below one
+      {{250, {}, DistanceUnit::hours}, DistanceUnit::hours, 250, false},
+      {{250, {}, DistanceUnit::hours}, DistanceUnit::km, std::nullopt, false},
+      {{5000, {}, DistanceUnit::miles}, DistanceUnit::hours, std::nullopt, false},
+  };
+  for (const auto& c : cases) {
+    const DistanceInterval in = intervalIn(c.intervals, c.log);
+    EXPECT_EQ(in.count, c.count) << *c.intervals.miles;
+    EXPECT_EQ(in.converted, c.converted) << *c.intervals.miles;
+  }
+
+  EXPECT_EQ(unitRefusal(reading.services, DistanceUnit::km, 2),
+            "intervals.txt:3: \"Blades\": an interval in hours is for a log kept in hours, and log 2 is kept in km");
+  EXPECT_EQ(unitRefusal(reading.services, DistanceUnit::hours, 4),
+            "intervals.txt:1: \"Oil change\": log 4 is kept in hours, so its interval by mileage is in hours");
+  EXPECT_EQ(unitRefusal({reading.services[0], reading.services[1]}, DistanceUnit::miles, 1), "");
+
+  // A unit given replaces the line's own along with its count.
+  EXPECT_EQ(setIntervals("Belt: 60000 miles, 5 years\n", "Belt", {100000, {}, DistanceUnit::km}).text,
+            "Belt: 100000 km, 5 years\n");
 }
 
 TEST(IntervalsFile, TimeIntervalsCountCalendarMonths) {

@@ -11,6 +11,22 @@
 namespace tanvel::commands {
 namespace {
 
+// "Cost per km per year (€)", "Distance per year (km)"; a log in miles and dollars has
+// the screens' own words.
+std::string chartHeading(YearValue value, const LogUnits& units) {
+  const std::string symbol = currencySymbol(units.currency);
+  const std::string money = symbol == "$" ? "" : " (" + symbol + ")";
+  switch (value) {
+    case YearValue::mileage:
+      return units.distance == DistanceUnit::miles ? "Mileage per year"
+             : units.distance == DistanceUnit::km  ? "Distance per year (km)"
+                                                   : "Hours per year";
+    case YearValue::costPerMile: return std::string("Cost per ") + distancePer(units.distance) + " per year" + money;
+    case YearValue::cost: break;
+  }
+  return "Cost per year" + money;
+}
+
 struct Chart {
   std::string by = "year";
   std::string what = "cost";
@@ -20,21 +36,23 @@ struct Chart {
         ->type_name("year")
         ->check(CLI::IsMember({"year"}));
     command.add_option("--what", what, "The figure of each bar (default: cost)")
-        ->type_name("cost|mileage|cost-per-mile")
-        ->check(CLI::IsMember({"cost", "mileage", "cost-per-mile"}));
+        ->type_name("cost|mileage|cost-per-mile|cost-per-km|cost-per-hour")
+        ->check(CLI::IsMember({"cost", "mileage", "cost-per-mile", "cost-per-km", "cost-per-hour"}));
   }
 
   int run(Context& context) {
+    const DistanceUnit unit = context.units.distance;
+    const bool perDistance = what.rfind("cost-per-", 0) == 0;
+    if (perDistance && what != std::string("cost-per-") + distancePer(unit)) {
+      throw Refusal{context.logName() + " is kept in " + distanceName(unit) + ": --what cost-per-" + distancePer(unit)};
+    }
     ChartOptions options;
-    options.value = what == "mileage" ? YearValue::mileage : what == "cost-per-mile" ? YearValue::costPerMile
-                                                                                       : YearValue::cost;
+    options.value = what == "mileage" ? YearValue::mileage : perDistance ? YearValue::costPerMile : YearValue::cost;
     options.glyphs = chartGlyphsFor(userCodeset());
     const bool refused = colourRefused();
     options.colour = standardOutputIsTerminal() && !refused;
     const LogFigures figures = logFigures(context.records, context.today.year);
-    const char* heading = options.value == YearValue::mileage       ? "Mileage per year"
-                          : options.value == YearValue::costPerMile ? "Cost per mile per year"
-                                                                    : "Cost per year";
+    const std::string heading = chartHeading(options.value, context.units);
     if (figures.years.empty()) {
       context.out << context.logName() << " has no records with a year to chart\n";
       return 0;

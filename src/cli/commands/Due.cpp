@@ -39,14 +39,17 @@ struct Due {
     if (!given) {
       ForecastOptions options;
       options.today = context.today;
+      options.distance = context.units.distance;
       const Forecast forecast = forecastLog(logRecords(context.records), context.presets, {}, options);
       if (!forecast.todayMileage) throw Refusal{"no record of log " + std::to_string(context.log) +
                                                 " has a mileage to estimate today's from; give --mileage M"};
       mileage = static_cast<float>(*forecast.todayMileage);
       sayProblem(context.err, "no --mileage: today's taken as " + std::string(forecast.rate.milesPerDay ? "about " : "") +
-                                  milesText(*forecast.todayMileage) + " miles, as tanvel forecast estimates it");
+                                  milesText(*forecast.todayMileage) + " " +
+                                  distanceName(context.units.distance) + ", as tanvel forecast estimates it");
     }
-    context.out << dueReport(context.records, context.presets, context.log, mileage, onlyDue, json, context.today.year);
+    context.out << dueReport(context.records, context.presets, context.log, mileage, onlyDue, json, context.today.year,
+                             context.units);
     return 0;
   }
 };

@@ -2,6 +2,7 @@
 #include <CLI/CLI.hpp>
 
 #include "cli/CommandTable.h"
+#include "data/UnitsFile.h"
 #include "formats/Export.h"
 #include "models/LogListing.h"
 
@@ -16,11 +17,13 @@ struct ExportJson {
   }
 
   int run(Context& context) {
+    const UnitsReading units = readUnits();
+    if (!units.error.empty()) throw Refusal{units.error};
     std::vector<ExportedLog> logs;
     for (const LogSlot& log : logsIn(context.directory)) {
       RecordFile file;
       file.openForReading(log.entry.number());
-      logs.push_back({log, logRecords(file)});
+      logs.push_back({log, logRecords(file), unitsFor(units, log.slot)});
     }
     context.writeOutput(output, folderJson(context.presets, logs, context.today.year));
     return 0;

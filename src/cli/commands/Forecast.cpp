@@ -54,9 +54,10 @@ struct ForecastCommand {
 
   int run(Context& context) {
     const auto intervals = folderIntervals(context);
-    if (!intervals) return 1;
+    if (!intervals || !intervalsFitLog(context, *intervals, context.log, context.units.distance)) return 1;
     const std::vector<NumberedRecord> records = logRecords(context.records);
-    const Forecast forecast = contextForecast(context, context.log, records, *intervals, day.value_or(context.today), mileage, within);
+    const Forecast forecast = contextForecast(context, context.log, records, *intervals, day.value_or(context.today),
+                                              mileage, within, context.units.distance);
     // Said apart as well, so that a --json or --ics reader learns of a date to check; not
     // with --only-due, whose silence means nothing to do.
     if (!onlyDue) {
@@ -67,7 +68,8 @@ struct ForecastCommand {
       context.writeOutput(ics == "-" ? "" : ics, forecastCalendar(forecast, log, context.now()));
       if (ics == "-") return 0;
     }
-    const ForecastSubject subject{context.log, std::string(context.entry.name()), context.today.year, &context.presets};
+    const ForecastSubject subject{context.log, std::string(context.entry.name()), context.today.year, &context.presets,
+                                  context.units};
     if (json) {
       context.out << forecastJson(forecast, subject, records, within, onlyDue).dump(2) << "\n";
     } else {

@@ -53,7 +53,7 @@ struct IntervalList {
     table.add(head);
     for (const IntervalsLine& line : lines) {
       const ServiceIntervals& i = line.intervals;
-      std::vector<std::string> row = {line.service, i.miles ? std::to_string(*i.miles) + " miles" : "-",
+      std::vector<std::string> row = {line.service, i.miles ? std::to_string(*i.miles) + " " + distanceAfter(i.distanceUnit, *i.miles) : "-",
                                       i.time ? intervalText(*i.time) : "-"};
       if (sections) row.push_back(line.log == 0 ? "every log" : "log " + std::to_string(line.log));
       table.add(row);

@@ -14,7 +14,7 @@ struct IntervalSet {
   static constexpr const char* again = "set the interval";
 
   std::string service;
-  std::optional<int> miles, days, weeks, months, years;
+  std::optional<int> miles, km, hours, days, weeks, months, years;
   int log = 0;  // 0: the folder's line, for every log
   ServiceIntervals given;
   std::string stored;  // the service as records hold it
@@ -22,6 +22,8 @@ struct IntervalSet {
   void addOptions(CLI::App& command) {
     command.add_option("SERVICE", service, "The service, as its records name it (case does not matter)")->required();
     decimal(command.add_option("--miles", miles, "Every M miles"))->type_name("M");
+    decimal(command.add_option("--km", km, "Every M km"))->type_name("M");
+    decimal(command.add_option("--hours", hours, "Every H hours, for a log kept in hours"))->type_name("H");
     decimal(command.add_option("--months", months, "Every N months"))->type_name("N");
     decimal(command.add_option("--years", years, "Every N years"))->type_name("N");
     decimal(command.add_option("--weeks", weeks, "Every N weeks"))->type_name("N");
@@ -40,8 +42,15 @@ struct IntervalSet {
       if (given.time) context.usage("give one of --days, --weeks, --months and --years");
       given.time = TimeInterval{**count, unit};
     }
-    given.miles = miles;
-    if (!given.miles && !given.time) context.usage("give --miles M, a time (--months N, ...), or both");
+    const std::pair<const std::optional<int>*, DistanceUnit> distances[] = {
+        {&miles, DistanceUnit::miles}, {&km, DistanceUnit::km}, {&hours, DistanceUnit::hours}};
+    for (const auto& [count, unit] : distances) {
+      if (!*count) continue;
+      if (given.miles) context.usage("give one of --miles, --km and --hours");
+      given.miles = *count;
+      given.distanceUnit = unit;
+    }
+    if (!given.miles && !given.time) context.usage("give --miles M (or --km, --hours), a time (--months N, ...), or both");
     // What is wrong with the service or the numbers is known before the file is read.
     const IntervalsEdit alone = setIntervals("", service, given);
     if (!alone.error.empty()) context.usage(alone.error);

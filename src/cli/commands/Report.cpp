@@ -5,10 +5,12 @@
 #include <CLI/CLI.hpp>
 
 #include "cli/CommandTable.h"
+#include "data/UnitsFile.h"
 #include "formats/ForecastOutput.h"
 #include "formats/DateContradictions.h"
 #include "formats/HtmlReport.h"
 #include "models/LogListing.h"
+#include "platform/StandardOutput.h"
 #include "models/YearFigures.h"
 
 namespace tanvel::commands {
@@ -33,31 +35,41 @@ struct Report {
     if (all && output.empty()) context.usage("--all needs -o FOLDER");
   }
 
+  // The reader's locale's way with numbers and money, once for every page.
+  NumberConventions numbers_;
+
   int run(Context& context) {
+    numbers_ = userNumberConventions();
     const auto intervals = folderIntervals(context);
     if (!intervals) return 1;
     if (!all) {
-      context.writeOutput(output, page(context, context.log, context.entry, context.records, *intervals).html);
+      if (!intervalsFitLog(context, *intervals, context.log, context.units.distance)) return 1;
+      context.writeOutput(output, page(context, context.log, context.entry, context.records, *intervals, context.units).html);
       return 0;
     }
+    const UnitsReading unitsFile = readUnits();
+    if (!unitsFile.error.empty()) throw Refusal{unitsFile.error};
     context.makeOutputFolder(output);
     const std::filesystem::path folder = context.path(output);
     const std::vector<LogSlot> logs = logsIn(context.directory);
     std::vector<std::string> names{(folder / "index.html").string()};
     for (const LogSlot& log : logs) names.push_back((folder / reportFileName(log.slot)).string());
     context.checkMadeUpOutputs(names);
+    for (const LogSlot& log : logs) {
+      if (!intervalsFitLog(context, *intervals, log.slot, unitsFor(unitsFile, log.slot).distance)) return 1;
+    }
     std::vector<IndexEntry> index;
     for (const LogSlot& log : logs) {
       RecordFile file;
       file.openForReading(log.entry.number());
-      Page made = page(context, log.slot, log.entry, file, *intervals);
+      Page made = page(context, log.slot, log.entry, file, *intervals, unitsFor(unitsFile, log.slot));
       const std::string name = reportFileName(log.slot);
       context.writeOutput((folder / name).string(), made.html);
       context.out << (folder / name).string() << ": " << made.figures.records << " records\n";
-      index.push_back({log.slot, std::string(log.entry.name()), name, std::move(made.figures)});
+      index.push_back({log.slot, std::string(log.entry.name()), name, std::move(made.figures), unitsFor(unitsFile, log.slot)});
     }
     const std::string indexPath = (folder / "index.html").string();
-    context.writeOutput(indexPath, htmlIndex(index, context.today, paperOf()));
+    context.writeOutput(indexPath, htmlIndex(index, context.today, paperOf(), numbers_));
     context.out << indexPath << ": " << index.size() << (index.size() == 1 ? " log\n" : " logs\n");
     return 0;
   }
@@ -68,15 +80,18 @@ struct Report {
   };
 
   Page page(const Context& context, int number, const DirectoryEntry& entry, const RecordFile& file,
-            const std::vector<IntervalsLine>& intervals) const {
+            const std::vector<IntervalsLine>& intervals, const LogUnits& units) const {
     const std::vector<NumberedRecord> records = logRecords(file);
     ReportHeading heading;
     heading.vehicle = std::string(entry.name());
     heading.logNumber = number;
     heading.date = context.today;
     heading.paper = paperOf();
+    heading.units = units;
+    heading.numbers = numbers_;
     heading.currentYear = context.today.year;
-    const Forecast forecast = contextForecast(context, number, records, intervals, context.today, std::nullopt, 30);
+    const Forecast forecast =
+        contextForecast(context, number, records, intervals, context.today, std::nullopt, 30, units.distance);
     heading.forecast = forecastRows(forecast);
     if (const std::string notDone = notDoneLine(forecast); !notDone.empty()) heading.forecastNotes.push_back(notDone);
     for (const MisdatedRecord& m : forecast.misdated) heading.forecastNotes.push_back(misdatedText(m));

@@ -33,7 +33,7 @@ struct Summary {
   }
 
   int run(Context& context) {
-    context.out << summaryReport(context.records, context.log, year >= 0 ? &year : nullptr, json);
+    context.out << summaryReport(context.records, context.log, year >= 0 ? &year : nullptr, json, context.units);
     return 0;
   }
 };
