@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <ostream>
@@ -77,6 +78,9 @@ class Context {
   std::int64_t now() const;
   // The command's name as typed: "export csv".
   const std::string command;
+  // Every command and option of the command line, as CLI11 holds them once all are
+  // made (for completion; a run makes only its own command's options).
+  std::function<const CLI::App*()> commandTree;
 
   // From the command line: -C/--dir as given (needsFolder), --log's number (0 when
   // not given).

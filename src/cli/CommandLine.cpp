@@ -145,11 +145,26 @@ std::string extrasProblem(CLI::App& app) {
   return what + "; did you mean " + quotedChoices(nearest) + "?";
 }
 
-int runCommand(Registered& chosen, const std::string& dirBefore, bool dirAfter, std::ostream& out,
-               std::ostream& err, const std::optional<Date>& today, const std::optional<std::int64_t>& seconds) {
+// A command's options, made the first time they are asked for.
+void bindOptions(Registered& r) {
+  if (r.command) return;
+  if (r.line->setup & (needsFolder | needsDirectory | needsLog | optionalLog | needsPresets | takesLock)) {
+    r.dirOption = addFolderOption(*r.app, r.dir);
+  }
+  if (r.line->setup & (needsLog | optionalLog)) addLogOption(*r.app, r.log, (r.line->setup & needsLog) != 0);
+  r.command = r.line->code->bind(*r.app);
+}
+
+int runCommand(const CLI::App& app, std::vector<Registered>& registered, Registered& chosen,
+               const std::string& dirBefore, bool dirAfter, std::ostream& out, std::ostream& err,
+               const std::optional<Date>& today, const std::optional<std::int64_t>& seconds) {
   const TableLine& line = *chosen.line;
   // Read here, so that a clock that fails is said as any failure is.
   Context context(out, err, today ? *today : systemToday(), line.name, seconds);
+  context.commandTree = [&app, &registered] {
+    for (Registered& r : registered) bindOptions(r);
+    return &app;
+  };
   context.dir = dirAfter ? chosen.dir : dirBefore;
   context.log = chosen.log;
   chosen.command->check(context);
@@ -185,13 +200,7 @@ int runParsed(int argc, const char* const* argv, std::ostream& out, std::ostream
     Registered& r = registered.emplace_back(Registered{&line, command, nullptr});
     // A command's options are made once the command line names it: a start that runs
     // one command (or none, --version) builds no other's.
-    command->preparse_callback([&r, command](std::size_t) {
-      if (r.line->setup & (needsFolder | needsDirectory | needsLog | optionalLog | needsPresets | takesLock)) {
-        r.dirOption = addFolderOption(*command, r.dir);
-      }
-      if (r.line->setup & (needsLog | optionalLog)) addLogOption(*command, r.log, (r.line->setup & needsLog) != 0);
-      r.command = r.line->code->bind(*command);
-    });
+    command->preparse_callback([&r](std::size_t) { bindOptions(r); });
   }
 
   try {
@@ -222,7 +231,8 @@ int runParsed(int argc, const char* const* argv, std::ostream& out, std::ostream
     if (!dirAfter && dirBeforeOption->count() > 0) {
       throw UsageProblem{"-C/--dir: " + std::string(chosen->line->name) + " takes no data folder", commandPath(app)};
     }
-    const int status = runCommand(*chosen, dirBefore, dirAfter && dirAfter->count() > 0, out, err, today, seconds);
+    const int status =
+        runCommand(app, registered, *chosen, dirBefore, dirAfter && dirAfter->count() > 0, out, err, today, seconds);
     out.flush();
     if (!out) {
       sayProblem(err, "cannot write to standard output");

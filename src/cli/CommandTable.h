@@ -42,7 +42,9 @@
   X(check, "check", "The sync tools' conflict copies of the data files, and what differs",              \
     needsFolder | listsConflictCopies)                                                                  \
   X(show, "show", "Any data file as text, one record a line (git's textconv)", noSetup)                 \
-  X(help, "help", "What 'tanvel COMMAND --help' prints: tanvel help import csv", noSetup)
+  X(help, "help", "What 'tanvel COMMAND --help' prints: tanvel help import csv", noSetup)               \
+  X(completion, "completion", "A completion script for bash, zsh or fish: commands, options, logs, services", \
+    needsFolder | listsConflictCopies)
 
 namespace tanvel::commands {
 

@@ -11,7 +11,7 @@ prefix="$work/prefix with blank"
 install_tree "$prefix" "$work/install.log"
 
 installed="$(cd "$prefix" && find . ! -type d | sort | tr '\n' ' ')"
-[[ "$installed" == "./bin/tanvel ./share/doc/tanvel/examples/tanvel-forecast.service ./share/doc/tanvel/examples/tanvel-forecast.timer ./share/man/man1/tanvel.1 ./share/tanvel/import/fuelly.rules ./share/tanvel/import/lubelogger-de.rules ./share/tanvel/import/lubelogger-uk.rules ./share/tanvel/import/lubelogger.rules ./share/tanvel/import/tanvel.rules ./share/tanvel/tanstrg.dat ./share/tanvel/tanvel-due.schema.json ./share/tanvel/tanvel-economy.schema.json ./share/tanvel/tanvel-export.schema.json ./share/tanvel/tanvel-forecast.schema.json ./share/tanvel/tanvel-logs.schema.json ./share/tanvel/tanvel-summary.schema.json " ]] ||
+[[ "$installed" == "./bin/tanvel ./share/bash-completion/completions/tanvel ./share/doc/tanvel/examples/tanvel-forecast.service ./share/doc/tanvel/examples/tanvel-forecast.timer ./share/fish/vendor_completions.d/tanvel.fish ./share/man/man1/tanvel.1 ./share/tanvel/import/fuelly.rules ./share/tanvel/import/lubelogger-de.rules ./share/tanvel/import/lubelogger-uk.rules ./share/tanvel/import/lubelogger.rules ./share/tanvel/import/tanvel.rules ./share/tanvel/tanstrg.dat ./share/tanvel/tanvel-due.schema.json ./share/tanvel/tanvel-economy.schema.json ./share/tanvel/tanvel-export.schema.json ./share/tanvel/tanvel-forecast.schema.json ./share/tanvel/tanvel-logs.schema.json ./share/tanvel/tanvel-summary.schema.json ./share/zsh/vendor-completions/_tanvel " ]] ||
   fail "the install tree holds '$installed'"
 for rules in "$TANVEL_SOURCE"/data/import/*.rules; do
   expect_bytes "$rules" "$prefix/share/tanvel/import/${rules##*/}" "share/tanvel/import/${rules##*/} is not $rules"

@@ -20,6 +20,9 @@ drwxr-xr-x root/root ./usr/
 drwxr-xr-x root/root ./usr/bin/
 -rwxr-xr-x root/root ./usr/bin/tanvel
 drwxr-xr-x root/root ./usr/share/
+drwxr-xr-x root/root ./usr/share/bash-completion/
+drwxr-xr-x root/root ./usr/share/bash-completion/completions/
+-rw-r--r-- root/root ./usr/share/bash-completion/completions/tanvel
 drwxr-xr-x root/root ./usr/share/doc/
 drwxr-xr-x root/root ./usr/share/doc/tanvel/
 -rw-r--r-- root/root ./usr/share/doc/tanvel/changelog.gz
@@ -27,6 +30,9 @@ drwxr-xr-x root/root ./usr/share/doc/tanvel/
 drwxr-xr-x root/root ./usr/share/doc/tanvel/examples/
 -rw-r--r-- root/root ./usr/share/doc/tanvel/examples/tanvel-forecast.service
 -rw-r--r-- root/root ./usr/share/doc/tanvel/examples/tanvel-forecast.timer
+drwxr-xr-x root/root ./usr/share/fish/
+drwxr-xr-x root/root ./usr/share/fish/vendor_completions.d/
+-rw-r--r-- root/root ./usr/share/fish/vendor_completions.d/tanvel.fish
 drwxr-xr-x root/root ./usr/share/lintian/
 drwxr-xr-x root/root ./usr/share/lintian/overrides/
 -rw-r--r-- root/root ./usr/share/lintian/overrides/tanvel
@@ -47,6 +53,9 @@ drwxr-xr-x root/root ./usr/share/tanvel/import/
 -rw-r--r-- root/root ./usr/share/tanvel/tanvel-forecast.schema.json
 -rw-r--r-- root/root ./usr/share/tanvel/tanvel-logs.schema.json
 -rw-r--r-- root/root ./usr/share/tanvel/tanvel-summary.schema.json
+drwxr-xr-x root/root ./usr/share/zsh/
+drwxr-xr-x root/root ./usr/share/zsh/vendor-completions/
+-rw-r--r-- root/root ./usr/share/zsh/vendor-completions/_tanvel
 EOF
 diff "$work/expected" "$work/contents" >&2 || fail "the package does not hold the files above"
 
