@@ -77,7 +77,13 @@ int main(int argc, char** argv) {
   }
   // Two programs on one folder would take the same free slot and record; the second is
   // sent away before it touches the terminal. The lock lasts until the process ends.
-  auto lock = DataFolderLock::tryAcquire();
+  std::variant<DataFolderLock, DataFolderInUse> lock = DataFolderInUse{};
+  try {
+    lock = DataFolderLock::tryAcquire();
+  } catch (const Failure& f) {
+    sayProblem(std::cerr, failureText(f));
+    return exitFatal;
+  }
   if (const auto* inUse = std::get_if<DataFolderInUse>(&lock)) {
     sayProblem(std::cerr, inUseSentence(*inUse, "this data folder"));
     return exitFolderInUse;

@@ -5,10 +5,12 @@
 
 #include "data/FuelFile.h"
 #include "data/IntervalsFile.h"
+#include "data/FolderJournal.h"
 #include "platform/Clock.h"
 #include "data/PresetsFile.h"
 #include "data/SyncConflicts.h"
 #include "data/UnitsFile.h"
+#include "models/Economy.h"
 
 namespace tanvel {
 namespace {
@@ -110,6 +112,10 @@ void Context::setUp(Setup setup, std::string_view again) {
       throw Refusal{inUseSentence(*inUse, "the data folder " + folder) + undo + verb + " again"};
     }
     lock_.emplace(std::move(std::get<DataFolderLock>(lock)));
+  } else if (changePending()) {
+    // A restore cut short: completed under the lock before anything is read. One still
+    // running holds the lock and completes it itself.
+    auto lock = DataFolderLock::tryAcquire();
   }
   if (directoryRead) directory.openForReading();
   if (logs) entry = logSlot(directory, log, folder);
@@ -152,14 +158,9 @@ Forecast contextForecast(const Context& context, int log, const std::vector<Numb
   options.mileage = mileage;
   options.within = within;
   options.currentYear = context.today.year;
-  // The fill-ups the fuel data names, where its line still holds for the record.
-  for (const FillLine& fill : readFuel().fills) {
-    if (fill.log != log) continue;
-    for (const NumberedRecord& r : records) {
-      if (r.number == fill.record && fillHolds(fill, r.record, context.today.year)) options.fillUpRecords.push_back(r.number);
-    }
-  }
-  std::sort(options.fillUpRecords.begin(), options.fillUpRecords.end());
+  // A fuel.txt that does not read leaves the Fuel records alone to say which are
+  // fill-ups; tanvel fuel economy and check say what is wrong with it.
+  options.fillUpRecords = fuelRecordNumbers(readFuel().fills, log, records, context.today.year);
   return forecastLog(records, context.presets, intervalsForLog(intervals, log), options);
 }
 

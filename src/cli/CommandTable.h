@@ -30,6 +30,8 @@
   X(intervalSet, "interval set", "Set a service's interval by mileage and by time", needsFolder | takesLock) \
   X(intervalList, "interval list", "The services intervals.txt gives intervals", needsFolder)           \
   X(group, "fuel", "Fill-ups and the fuel economy of a log's tanks (fuel.txt)", noSetup)                  \
+  X(fuelAdd, "fuel add", "A fill-up: its Fuel record and its line in fuel.txt, in one step",             \
+    needsLog | takesLock)                                                                               \
   X(fuelEconomy, "fuel economy", "A log's fill-ups with each tank's economy, the average, best and worst",  \
     needsLog)                                                                                           \
   X(chart, "chart", "A bar a year of a log's cost, mileage or cost per mile", needsLog)                 \

@@ -30,6 +30,17 @@ std::optional<DataFileName> dataFileName(std::string_view name) {
   return DataFileName{records, "TNVL" + std::string(digits) + ".DAT"};
 }
 
+std::optional<std::string> leftoverTemporaryOf(std::string_view name) {
+  if (name.size() < 9 || name.front() != '.' || name[name.size() - 7] != '.') return std::nullopt;
+  const std::string_view random = name.substr(name.size() - 6);
+  const bool letters = std::all_of(random.begin(), random.end(), [](char c) {
+    return isDigit(c) || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+  });
+  const std::string_view file = name.substr(1, name.size() - 8);
+  if (!letters || !dataFileName(file)) return std::nullopt;
+  return std::string(file);
+}
+
 std::vector<DataFileGroup> dataFilesAmong(std::vector<std::string> names) {
   std::sort(names.begin(), names.end());
   std::map<std::string, DataFileGroup> groups;  // by the canonical name in lower case

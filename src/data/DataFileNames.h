@@ -35,6 +35,11 @@ struct DataFileName {
 // for a blank field), the presets, the intervals file, the units file or the fill-ups.
 std::optional<DataFileName> dataFileName(std::string_view name);
 
+// The data file a name is a leftover of, if any: ".TNVL1.DAT.Ab12Cd", the hidden name a
+// whole-file replace writes before its rename, which only a SIGKILL or a power loss
+// leaves behind.
+std::optional<std::string> leftoverTemporaryOf(std::string_view name);
+
 // Names are compared and folded as the file layer finds them, by core's ASCII rule
 // (equalIgnoringAsciiCase, asciiLowered).
 

@@ -7,6 +7,7 @@
 
 #include "core/Failure.h"
 #include "data/DataFileNames.h"
+#include "data/FolderJournal.h"
 #include "platform/Files.h"
 #include "platform/FolderEntries.h"
 #include "platform/Sys.h"
@@ -19,6 +20,18 @@ constexpr const char* lockWhere = "lock";
 std::string folderOf(const std::string& path) {
   const std::size_t slash = path.rfind('/');
   return slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+}
+
+void removeLeftoverTemporaries() {
+  try {
+    for (const std::string& name : folderNames(lockWhere)) {
+      const bool journal = name.size() == std::string_view(journalFileName).size() + 8 &&
+                           name.rfind("." + std::string(journalFileName) + ".", 0) == 0;
+      if (journal || leftoverTemporaryOf(name)) removeEntry(name, lockWhere);
+    }
+  } catch (const Failure&) {
+    // Only room is lost: no name of this form is ever read, and check names them.
+  }
 }
 
 }  // namespace
@@ -34,6 +47,10 @@ std::variant<DataFolderLock, DataFolderInUse> DataFolderLock::tryAcquire() {
   auto own = FolderLock::tryAcquire();
   if (auto* inUse = std::get_if<FolderInUse>(&own)) return DataFolderInUse{std::move(*inUse), {}, {}};
   lock.locks_.push_back(std::move(std::get<FolderLock>(own)));
+  // Before anything else: a change of several files cut short is completed, and what a
+  // replace cut short left behind goes.
+  completePendingChange(lockWhere);
+  removeLeftoverTemporaries();
   // Each folder once: a second lock of the same file from this process would be
   // refused by the first.
   const sys::Calls& calls = sys::calls();

@@ -29,6 +29,9 @@ std::string inUseSentence(const DataFolderInUse& inUse, const std::string& subje
 // taken are not looked at.
 class DataFolderLock {
  public:
+  // Once taken, and before the caller does anything else, a change of several files
+  // cut short (FolderJournal.h) is completed or undone, and the hidden files a replace
+  // cut short left are removed; a journal that cannot be completed is a Failure.
   static std::variant<DataFolderLock, DataFolderInUse> tryAcquire();
 
   // Whether the data folder's own lock guards anything (FolderLock::held).

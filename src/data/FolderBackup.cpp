@@ -1,8 +1,12 @@
 #include "data/FolderBackup.h"
 
+#include <sys/stat.h>
+
+#include <map>
 #include <set>
 
 #include "core/Failure.h"
+#include "data/FolderJournal.h"
 #include "data/SignalsHeldUntilWritten.h"
 #include "platform/Files.h"
 #include "platform/FolderEntries.h"
@@ -50,6 +54,15 @@ std::vector<std::string> dataFileNamesInFolder() {
 
 std::string replacedFolderBase(const Date& today) { return "tanvel-replaced-" + isoText(today); }
 
+namespace {
+
+std::string folderPart(const std::string& path) {
+  const std::size_t slash = path.rfind('/');
+  return slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+}
+
+}  // namespace
+
 RestoreOutcome restoreDataFiles(const std::vector<NamedBytes>& files, bool force, const Date& today) {
   RestoreOutcome outcome;
   outcome.refusal = problemWith(files);
@@ -62,28 +75,78 @@ RestoreOutcome restoreDataFiles(const std::vector<NamedBytes>& files, bool force
   }
   // Once begun, the restore runs to its end or is undone: a signal waits until then.
   SignalsHeldUntilWritten held;
-  if (!present.empty()) {
-    outcome.replacedFolder = makeNewFolder(replacedFolderBase(today), restoreWhere);
-    moveNames(present, ".", outcome.replacedFolder, restoreWhere);
-    outcome.moved = present;
-  }
+  const std::string staging = stagingFolderName;
+  const std::string replaced = staging + "/replaced";
+  const std::string gone = staging + "/gone";
+  JournalPlan plan;
+  // The old files out, the new ones in, the replaced folder under its name: moves to
+  // free names, undone on a failure; then the files the user's own links name replaced
+  // where they are.
+  plan.stages.resize(4);
+  plan.reversible = 3;
+  beginStaging(restoreWhere);
   try {
+    struct stat here {};
+    entryStat(".", here, true);
+    std::set<std::string> newNames;
+    for (const NamedBytes& file : files) newNames.insert(file.name);
+    if (!present.empty()) {
+      makeFolder(replaced, restoreWhere);
+      makeFolder(gone, restoreWhere);
+    }
+    // The old files: each moved aside whole, but the file a link of the user's own names
+    // is kept where it is, its bytes copied aside, and a new file of that name written
+    // over it there, the link staying.
+    std::map<std::string, std::string> throughLinks;
+    std::map<std::string, struct stat> oldModes;
+    for (const std::string& name : present) {
+      struct stat target {};
+      const std::string linked = ownLinkTarget(name, target);
+      if (linked.empty()) {
+        struct stat old {};
+        if (entryStat(name, old, false) && S_ISREG(old.st_mode)) oldModes[name] = old;
+        plan.stages[0].push_back({name, replaced + "/" + name});
+        continue;
+      }
+      oldModes[name] = target;
+      writeNewFile(replaced + "/" + name, readWholeFile(linked, restoreWhere, FileAt::path), &target, restoreWhere);
+      struct stat folder {};
+      if (newNames.count(name) && entryStat(folderPart(linked), folder, true) && folder.st_dev == here.st_dev) {
+        throughLinks[name] = linked;
+      } else {
+        plan.stages[0].push_back({name, gone + "/" + name});  // the link goes; its bytes are kept
+      }
+    }
     for (const NamedBytes& file : files) {
-      replaceFile(file.name, file.bytes, restoreWhere);
+      const auto old = oldModes.find(file.name);
+      writeNewFile(staging + "/" + file.name, file.bytes, old == oldModes.end() ? nullptr : &old->second, restoreWhere);
+      const auto link = throughLinks.find(file.name);
+      if (link == throughLinks.end()) {
+        plan.stages[1].push_back({staging + "/" + file.name, file.name});
+      } else {
+        plan.stages[3].push_back({staging + "/" + file.name, link->second});
+      }
       outcome.written.push_back(file.name);
     }
-  } catch (Failure& failure) {
-    try {
-      deleteNames(outcome.written, restoreWhere);
-      if (!outcome.moved.empty()) {
-        moveNames(outcome.moved, outcome.replacedFolder, ".", restoreWhere);
-        removeEmptyFolder(outcome.replacedFolder);
+    if (!present.empty()) {
+      outcome.replacedFolder = replacedFolderBase(today);
+      for (int n = 2; entryExists(outcome.replacedFolder); ++n) {
+        outcome.replacedFolder = replacedFolderBase(today) + "-" + std::to_string(n);
       }
+      plan.stages[2].push_back({replaced, outcome.replacedFolder});
+      outcome.moved = present;
+      syncFolder(replaced, restoreWhere, replaced);
+    }
+    syncFolder(staging, restoreWhere, staging);
+  } catch (const Failure&) {
+    try {
+      abandonStaging(restoreWhere);
     } catch (const Failure&) {
-      if (!outcome.moved.empty()) failure.detail += "; the replaced files are in " + outcome.replacedFolder;
+      // The next program that takes the lock takes the staging folder away.
     }
     throw;
   }
+  commitJournal(plan, restoreWhere);
   outcome.restored = true;
   return outcome;
 }

@@ -92,13 +92,6 @@ Json timeIntervalJson(const std::optional<TimeInterval>& interval) {
               {"text", intervalText(*interval)}};
 }
 
-// What a "*" after an interval means.
-std::string convertedNote(DistanceUnit unit) {
-  const bool toKm = unit == DistanceUnit::km;
-  return std::string("* intervals.txt gives it in ") + (toKm ? "miles" : "km") + ", converted to whole " +
-         (toKm ? "km" : "miles") + " (1 mile = 1.609344 km)";
-}
-
 Json sourceJson(IntervalSource source) { return textOrNull(intervalSourceName(source)); }
 
 }  // namespace
@@ -131,6 +124,19 @@ std::vector<ForecastRow> forecastRows(const Forecast& forecast) {
   rows.reserve(forecast.services.size());
   for (const ServiceForecast& f : forecast.services) rows.push_back(forecastRow(f, forecast.distance));
   return rows;
+}
+
+std::string convertedNote(DistanceUnit unit) {
+  const bool toKm = unit == DistanceUnit::km;
+  return std::string("* intervals.txt gives it in ") + (toKm ? "miles" : "km") + ", converted to whole " +
+         (toKm ? "km" : "miles") + " (1 mile = 1.609344 km)";
+}
+
+std::string convertedLine(const Forecast& forecast) {
+  for (const ServiceForecast& f : forecast.services) {
+    if (f.convertedFrom) return convertedNote(forecast.distance);
+  }
+  return {};
 }
 
 std::string notDoneLine(const Forecast& forecast) {

@@ -28,7 +28,11 @@ std::vector<ForecastRow> forecastRows(const Forecast& forecast);
 
 // What goes under the table: "Not done in this log: Brake service, Tune-up" and a line
 // for each record whose date contradicts the mileage; each line ends in a line end.
-std::string notDoneLine(const Forecast& forecast);  // without its line end; empty when none
+std::string notDoneLine(const Forecast& forecast);
+// What a "*" after an interval means: "* intervals.txt gives it in miles, converted to
+// whole km (1 mile = 1.609344 km)"; empty when no interval was converted.
+std::string convertedNote(DistanceUnit unit);
+std::string convertedLine(const Forecast& forecast);  // without its line end; empty when none
 std::string forecastNotes(const Forecast& forecast);
 
 // Due or overdue: what --only-due keeps.

@@ -58,8 +58,8 @@ Json tankJson(const std::optional<TankFigure>& tank) {
 
 }  // namespace
 
-Json economyJson(const Economy& economy, int log) {
-  Json json = jsonDocument("economy", 1);
+Json economyJson(const Economy& economy, int log, const LogUnits& units) {
+  Json json = jsonDocument("economy", 1, units);
   json["log"] = log;
   json["economyUnits"] = {{"figure", formName(economy.units)},
                           {"volume", volumeName(economy.units.volume)},

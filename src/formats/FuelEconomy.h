@@ -28,7 +28,7 @@ std::string economyFigures(const Economy& economy, const std::string& currency);
 // The table of the fills with a heading that names the units, and the figures under it.
 std::string economyText(const Economy& economy, const std::string& logName, const std::string& currency);
 // The same as a tanvel-economy JSON document.
-nlohmann::ordered_json economyJson(const Economy& economy, int log);
+nlohmann::ordered_json economyJson(const Economy& economy, int log, const LogUnits& units);
 
 // A bar a month (or year) of the tanks closed in it.
 std::string economyChart(const Economy& economy, bool byMonth, const ChartOptions& options);

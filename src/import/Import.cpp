@@ -1,5 +1,6 @@
 #include "import/Import.h"
 
+#include <charconv>
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -386,11 +387,13 @@ class Checker {
     return reading.problem;
   }
 
-  bool numberIn(const CsvField& field, const std::string& column, float& out) {
+  // `decimal`, where given, takes the number as written, for the exact product of a cost.
+  bool numberIn(const CsvField& field, const std::string& column, float& out, std::string* decimal = nullptr) {
     const std::string_view value = trimmed(field.text);
     // An empty cell is 0, as an empty number entry is.
     if (value.empty()) {
       out = 0;
+      if (decimal) *decimal = "0";
       return true;
     }
     const DecimalReading reading = readNumber(value, form_);
@@ -399,24 +402,31 @@ class Checker {
       return false;
     }
     out = *reading.value;
+    if (decimal) *decimal = reading.decimal;
     return true;
   }
 
-  bool number(const CsvRow& row, const Resolved* source, float& out) {
+  bool number(const CsvRow& row, const Resolved* source, float& out, std::string* decimal = nullptr) {
     if (source->source->fixed) {
-      out = *readDecimal(*source->source->fixed, false).value;
+      const DecimalReading reading = readDecimal(*source->source->fixed, false);
+      out = *reading.value;
+      if (decimal) *decimal = reading.decimal;
       return true;
     }
-    return numberIn(row[*source->column], source->name, out);
+    return numberIn(row[*source->column], source->name, out, decimal);
   }
 
   // The cost, or the product of price and quantity to the cent.
   bool cost(const CsvRow& row, const Resolved* source, float& out) {
-    if (!number(row, source, out)) return false;
+    std::string price, amount;
+    if (!number(row, source, out, &price)) return false;
     if (!source->times) return true;
     float quantity = 0;
-    if (!numberIn(row[*source->times], source->timesName, quantity)) return false;
-    const double product = std::round(static_cast<double>(out) * quantity * 100) / 100;
+    if (!numberIn(row[*source->times], source->timesName, quantity, &amount)) return false;
+    // The decimals as written: their singles would put 3.35 * 1.5 just below 5.025.
+    const std::optional<std::string> exact = centsProduct(price, amount);
+    double product = std::round(static_cast<double>(out) * quantity * 100) / 100;
+    if (exact) std::from_chars(exact->data(), exact->data() + exact->size(), product);
     if (std::fabs(product) > largestSingle) {
       problem(row[*source->column], source->name, "times " + source->timesName + ": outside what a record holds");
       return false;

@@ -169,7 +169,75 @@ DecimalReading readNumber(std::string_view text, const NumberForm& form) {
       magnitude > largestSingle || (magnitude != 0 && magnitude < 0x1p-128f)) {
     return {std::nullopt, Problem::outOfRange, "outside what a record holds (about 2.9E-39 to 1.7E+38)"};
   }
-  return {negative ? -value : value, Problem::none, {}};
+  return {negative ? -value : value, Problem::none, {}, (negative ? "-" : "") + std::string(digits)};
+}
+
+namespace {
+
+// A plain decimal as a whole number of at most 36 digits times a power of ten.
+struct Scaled {
+  unsigned __int128 whole = 0;
+  int exponent = 0;
+  bool negative = false;
+};
+
+std::optional<Scaled> scaled(std::string_view text) {
+  Scaled out;
+  if (!text.empty() && (text[0] == '-' || text[0] == '+')) {
+    out.negative = text[0] == '-';
+    text.remove_prefix(1);
+  }
+  int digits = 0;
+  bool point = false;
+  std::size_t i = 0;
+  for (; i < text.size(); ++i) {
+    const char c = text[i];
+    if (c == '.' && !point) {
+      point = true;
+    } else if (c >= '0' && c <= '9') {
+      if (out.whole == 0 && c == '0') {
+        if (point) --out.exponent;
+        continue;
+      }
+      if (++digits > 18) return std::nullopt;
+      out.whole = out.whole * 10 + static_cast<unsigned>(c - '0');
+      if (point) --out.exponent;
+    } else {
+      break;
+    }
+  }
+  if (i < text.size()) {
+    if (text[i] != 'e' && text[i] != 'E') return std::nullopt;
+    int power = 0;
+    const auto [end, error] = std::from_chars(text.data() + i + 1 + (text.size() > i + 1 && text[i + 1] == '+'),
+                                              text.data() + text.size(), power);
+    if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
+    out.exponent += power;
+  }
+  return out;
+}
+
+}  // namespace
+
+std::optional<std::string> centsProduct(std::string_view a, std::string_view b) {
+  const std::optional<Scaled> x = scaled(a), y = scaled(b);
+  if (!x || !y) return std::nullopt;
+  unsigned __int128 cents = x->whole * y->whole;  // below 10^36
+  int shift = x->exponent + y->exponent + 2;      // cents = product * 10^shift
+  if (cents == 0) return "0.00";
+  for (; shift > 0; --shift) {
+    if (cents > static_cast<unsigned __int128>(-1) / 10) return std::nullopt;
+    cents *= 10;
+  }
+  if (shift < -40) return "0.00";
+  for (; shift < -1; ++shift) cents /= 10;
+  if (shift == -1) cents = (cents + 5) / 10;  // the half goes away from zero
+  std::string digits;
+  for (; cents > 0; cents /= 10) digits.insert(digits.begin(), static_cast<char>('0' + static_cast<int>(cents % 10)));
+  if (digits.empty()) return "0.00";
+  while (digits.size() < 3) digits.insert(digits.begin(), '0');
+  digits.insert(digits.size() - 2, ".");
+  return ((x->negative != y->negative) ? "-" : "") + digits;
 }
 
 DecimalReading readDecimal(std::string_view text, bool lenient) {

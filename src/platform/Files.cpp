@@ -519,6 +519,26 @@ Written writeFileAt(const std::string& path, std::string_view contents, const ch
   return Written::asItStands;
 }
 
+void writeNewFile(const std::string& path, std::string_view contents, const struct stat* like, const char* where) {
+  const sys::Calls& calls = sys::calls();
+  int fd = calls.open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | safeOpen, like ? 0600 : 0666);
+  if (fd < 0) throwFileFailure(where, path);
+  auto fail = [&](int error) {
+    if (fd >= 0) calls.close(fd);
+    calls.unlink(path.c_str());
+    throw fileFailure(error, where, path);
+  };
+  if (like) {
+    if (const int error = keepOwner(fd, *like)) fail(error);
+    if (calls.fchmod(fd, like->st_mode & 07777) != 0) fail(errno);
+  }
+  if (const int error = writeAll(fd, contents)) fail(error);
+  if (sys::retryInterrupted([&] { return calls.fsync(fd); }) != 0) fail(errno);
+  const int closed = calls.close(fd);
+  fd = -1;
+  if (closed != 0) fail(errno);
+}
+
 void makeFolder(const std::string& path, const char* where) {
   const sys::Calls& calls = sys::calls();
   if (calls.mkdir(path.c_str(), 0777) == 0) return;

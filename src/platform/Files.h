@@ -1,5 +1,6 @@
 #pragma once
 
+#include <sys/stat.h>
 #include <sys/types.h>
 
 #include <cstddef>
@@ -148,6 +149,13 @@ void checkLinksAlong(const std::string& path, const char* where, const std::stri
 // since writing one would block or go astray. Nothing there, a regular file, or the
 // user's own link to one or to nothing will do.
 void checkReplaceable(const std::string& path, const char* where);
+
+// A new file at `path` (relative to the current directory or absolute) with the
+// contents, made with O_EXCL and never through a link, and flushed before it returns.
+// With `like`, the permissions of that file and, where the system allows, its owner;
+// without, the user's usual ones (the umask's). Its folder is not flushed: the caller
+// flushes it once for many.
+void writeNewFile(const std::string& path, std::string_view contents, const struct stat* like, const char* where);
 
 // Makes the folder; one that is there already will do, a file of its name fails with
 // "File exists". Failures name `path`.

@@ -4,6 +4,7 @@
 #include <archive.h>
 #include <archive_entry.h>
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 
 #include <unistd.h>
@@ -18,6 +19,7 @@
 #include "formats/Digest.h"
 #include "platform/FolderLock.h"
 #include "support/DataFiles.h"
+#include "support/SysOverride.h"
 
 namespace tanvel::test {
 namespace {
@@ -210,6 +212,132 @@ TEST(RestoreCommand, AFolderWithDataFilesIsReplacedOnlyWithForceAndKeptAside) {
   EXPECT_EQ(filesIn(folder.path()), backedUp);
   changed.erase("b.tar.gz");
   EXPECT_EQ(filesIn(folder.path() + "/tanvel-replaced-2026-12-23"), changed);
+}
+
+// A restore cut short at any moment (here: a process stopped dead at its nth rename or
+// at the nth file it makes, as SIGKILL would stop it) leaves the folder to the next
+// command all old or all new, never a mix: that command completes or undoes the change
+// before it reads anything, and nothing of the restore's is left behind.
+struct Killed {};
+int stopCalls = 0, stopAt = 0;
+void stopAtTheNth() {
+  if (++stopCalls == stopAt) throw Killed{};
+}
+
+TEST(RestoreCommand, ARestoreCutShortAtAnyStepIsCompletedOrUndoneByTheNextCommand) {
+  TempFolder folder;
+  writeLog(folder, {recordBytes(9000, "12-01-84", "Tune-up", 50)});
+  folder.write("tanstrg.dat", emptyPresetsFile());
+  folder.write("TNVL2.DAT", recordBytes(7000, "01-01-84", "Wax", 5));
+  ASSERT_EQ(runCli({"backup", "-o", "b.tar.gz"}).status, 0);
+  Files newSet = filesIn(folder.path());
+  newSet.erase("b.tar.gz");
+  const std::string archive = folder.read("b.tar.gz");
+  const std::string replaced = folder.path() + "/tanvel-replaced-2026-12-23";
+  auto oldFolder = [&] {
+    std::filesystem::remove_all(replaced);
+    for (const auto& [name, bytes] : newSet) std::filesystem::remove(folder.path() + "/" + name);
+    writeLog(folder, {recordBytes(9500, "01-02-85", "Oil", 20), recordBytes(9600, "01-03-85", "Oil", 21)});
+    folder.write("tanstrg.dat", presetsFile({"Oil"}));
+  };
+  oldFolder();
+  Files oldSet = filesIn(folder.path());
+  oldSet.erase("b.tar.gz");
+  int asItWas = 0, allNew = 0;
+  for (SysCall at : {SysCall::rename, SysCall::open}) {
+    for (int nth = 1;; ++nth) {
+      SCOPED_TRACE(std::string(sysCallNames[static_cast<int>(at)]) + " " + std::to_string(nth));
+      oldFolder();
+      folder.write("b.tar.gz", archive);
+      bool killed = false;
+      {
+        SysOverride sys;
+        stopCalls = 0;
+        stopAt = nth;
+        if (at == SysCall::rename) {
+          sys.next().rename = [](const char* from, const char* to) {
+            stopAtTheNth();
+            return sys::realCalls().rename(from, to);
+          };
+        } else {
+          sys.next().open = [](const char* path, int flags, mode_t mode) {
+            if (flags & O_CREAT) stopAtTheNth();
+            return sys::realCalls().open(path, flags, mode);
+          };
+        }
+        try {
+          runCli({"restore", "--force", "b.tar.gz"});
+        } catch (const Killed&) {
+          killed = true;
+        }
+      }
+      const CliRun next = runCli({"export", "json"});
+      EXPECT_EQ(next.status, 0) << next.err;
+      Files now = filesIn(folder.path());
+      now.erase("b.tar.gz");
+      if (now == oldSet) {
+        EXPECT_FALSE(std::filesystem::exists(replaced));
+        ++asItWas;
+      } else {
+        EXPECT_EQ(now, newSet);
+        ASSERT_TRUE(std::filesystem::is_directory(replaced));
+        EXPECT_EQ(filesIn(replaced), oldSet);
+        ++allNew;
+      }
+      // Nothing else: no staging folder, journal or hidden file of the restore's.
+      std::vector<std::string> names = folder.names();
+      std::erase_if(names, [&](const std::string& n) {
+        return n.rfind("tanvel-replaced", 0) == 0 || n == ".tanvel-lock" || n == "b.tar.gz" || now.count(n);
+      });
+      EXPECT_EQ(names, std::vector<std::string>{});
+      if (!killed) break;
+    }
+  }
+  EXPECT_GT(asItWas, 3);
+  EXPECT_GT(allNew, 3);
+}
+
+// A private folder's files stay private: each restored file takes the mode of the file
+// it replaces, not the umask's.
+TEST(RestoreCommand, RestoredFilesKeepTheModesOfTheFilesTheyReplace) {
+  TempFolder folder;
+  writeLog(folder, {recordBytes(9000, "12-01-84", "Tune-up", 50)});
+  ASSERT_EQ(runCli({"backup", "-o", "b.tar.gz"}).status, 0);
+  ASSERT_EQ(::chmod("TNVL1.DAT", 0600), 0);
+  ASSERT_EQ(::chmod("TANLIST.DAT", 0640), 0);
+  const mode_t umask = ::umask(022);
+  const CliRun run = runCli({"restore", "--force", "b.tar.gz"});
+  ::umask(umask);
+  EXPECT_EQ(run.status, 0) << run.err;
+  struct stat st {};
+  ASSERT_EQ(::stat("TNVL1.DAT", &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0600u);
+  ASSERT_EQ(::stat("TANLIST.DAT", &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0640u);
+}
+
+// A record file shared through the user's own relative link is restored where it lies:
+// the link stays, the file it names takes the new bytes, and the old bytes are kept in
+// the replaced folder as a file (a link moved there would point at nothing).
+TEST(RestoreCommand, TheUsersOwnLinksAreRestoredThrough) {
+  TempFolder top;
+  std::filesystem::create_directory("van");
+  std::filesystem::create_directory("D");
+  const std::string record = recordBytes(9000, "12-01-84", "Tune-up", 50);
+  top.write("D/TANLIST.DAT", directoryFile({slotBytes(1, "Blue van", "01-02-1985")}));
+  top.write("D/TNVL1.DAT", record);
+  ASSERT_EQ(runCli({"backup", "-C", "D", "-o", top.path() + "/b.tar.gz"}).status, 0);
+  const std::string old = recordBytes(9500, "01-02-85", "Oil", 20);
+  top.write("van/TNVL1.DAT", old);
+  std::filesystem::remove("D/TNVL1.DAT");
+  std::filesystem::create_symlink("../van/TNVL1.DAT", "D/TNVL1.DAT");
+  const CliRun run = runCli({"restore", "--force", "-C", "D", top.path() + "/b.tar.gz"});
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_TRUE(std::filesystem::is_symlink("D/TNVL1.DAT"));
+  EXPECT_EQ(top.read("van/TNVL1.DAT"), record);
+  const std::string kept = "D/tanvel-replaced-2026-12-23/TNVL1.DAT";
+  EXPECT_FALSE(std::filesystem::is_symlink(kept));
+  EXPECT_EQ(top.read(kept), old);
 }
 
 // Each archive is refused before anything is made or moved, even with --force, and the

@@ -113,6 +113,22 @@ TEST_F(FolderWithCopies, CheckListsTheFolderOnceForAllItsCopies) {
                                                     " and 298 more (303 in all); tanvel check compares them\n");
 }
 
+// What a replace killed before its rename leaves is named by check and removed by the
+// next command that writes, under the lock.
+TEST(CheckCommand, HiddenFilesThatAKilledWriteLeftAreNamedThenRemovedByTheNextWriter) {
+  TempFolder folder;
+  writeLog(folder, {recordBytes(9000, "12-01-84", "Tune-up", 50)});
+  folder.write(".TNVL1.DAT.Ab12Cd", "half");
+  folder.write(".notes.txt.Ab12Cd", "not ours");
+  const CliRun run = runCli({"check"});
+  EXPECT_EQ(run.out, "no conflict copies in " + folder.path() +
+                         "\n.TNVL1.DAT.Ab12Cd: a new TNVL1.DAT that a write cut short left behind; the next command "
+                         "that writes removes it\n");
+  EXPECT_EQ(runCli({"interval", "set", "Oil", "--months", "6"}).status, 0);
+  EXPECT_FALSE(folder.exists(".TNVL1.DAT.Ab12Cd"));
+  EXPECT_TRUE(folder.exists(".notes.txt.Ab12Cd"));
+}
+
 TEST_F(FolderWithCopies, EveryCommandOnTheFolderNamesThemFirstAndGoesOn) {
   const std::string line = "tanvel: sync conflict copies beside the data files: " + syncthingCopy + " (of TNVL1.DAT), " +
                            dropboxCopy + " (of tanstrg.dat), tnvl1.dat (of TNVL1.DAT); tanvel check compares them\n";

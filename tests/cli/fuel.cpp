@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "cli/CliRun.h"
+#include "core/Text.h"
 #include "support/DataFiles.h"
 
 namespace tanvel::test {
@@ -58,6 +59,19 @@ TEST_F(FuelFolder, EconomyIsATableOfTheFillsWithWhyAFillHasNoFigure) {
   }
 }
 
+TEST_F(FuelFolder, TheChartHasABarAMonthOfTheTanksClosedInIt) {
+  const CliRun run = runCli({"chart", "--log", "1", "--what", "economy", "--by", "month", "-C", folder.path()});
+  EXPECT_EQ(run.status, 0);
+  ASSERT_EQ(run.out.substr(0, run.out.find('\n')), "Fuel economy in mpg per month, log 1");
+  std::vector<std::string> lines;
+  for (std::size_t at = run.out.find('\n') + 1; at < run.out.size(); at = run.out.find('\n', at) + 1) {
+    const std::string line = run.out.substr(at, run.out.find('\n', at) - at);
+    lines.push_back(line.substr(0, 8) + "|" + line.substr(line.rfind(' ') + 1));
+  }
+  EXPECT_EQ(lines, (std::vector<std::string>{"2026-01 |25.0", "2026-02 |30.0", "2026-03 |-"}));
+  EXPECT_EQ(runCli({"chart", "--log", "1", "--by", "month", "-C", folder.path()}).status, 2);
+}
+
 TEST_F(FuelFolder, CheckNamesTheStaleLinesAndAFileThatDoesNotReadIsSaid) {
   CliRun run = runCli({"check", "-C", folder.path()});
   EXPECT_EQ(run.status, 1);
@@ -72,6 +86,69 @@ TEST_F(FuelFolder, CheckNamesTheStaleLinesAndAFileThatDoesNotReadIsSaid) {
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.err, "tanvel: fuel.txt:2: \"litres\" is no unit of volume (gal, imp-gal or L)\n");
   EXPECT_EQ(runCli({"check", "-C", folder.path()}).status, 1);
+}
+
+}  // namespace
+}  // namespace tanvel::test
+
+namespace tanvel::test {
+namespace {
+
+TEST(FuelForecast, TheRecordsFuelTxtNamesAreNoService) {
+  TempFolder folder;
+  writeLog(folder, {recordBytes(41000, "01-10-26", "Shell station", 40), recordBytes(41300, "02-10-26", "Oil change", 50),
+                    recordBytes(41600, "03-10-26", "Shell station", 42), recordBytes(41900, "04-10-26", "Oil change", 50)});
+  folder.write("tanstrg.dat", presetsFile({"Oil change"}));
+  const std::vector<std::string> forecast = {"forecast", "--log", "1", "--json", "--today", "2026-05-01", "-C", folder.path()};
+  EXPECT_NE(runCli(forecast).out.find("Shell station"), std::string::npos);
+  folder.write("fuel.txt", "1 1 2026-01-10 41000 12 gal full\n1 3 2026-03-10 41600 12 gal full\n");
+  const CliRun run = runCli(forecast);
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.out.find("Shell station"), std::string::npos);
+  EXPECT_NE(run.out.find("Oil change"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace tanvel::test
+
+namespace tanvel::test {
+namespace {
+
+TEST(FuelAdd, TheRecordAndItsLineInOneStep) {
+  TempFolder folder;
+  writeLog(folder, {recordBytes(41000, "01-10-26", "Oil change", 50)});
+  folder.write("tanstrg.dat", presetsFile({"Oil change"}));
+  CliRun run = runCli({"fuel", "add", "--log", "1", "--date", "2026-02-01", "--mileage", "41300", "--volume", "1.5",
+                       "--price", "3.35", "--partial", "--grade", "Super 95", "-C", folder.path()});
+  EXPECT_EQ(run.err, "");
+  EXPECT_EQ(run.out, "log 1: record 2 added, fuel.txt:2: 1 2 2026-02-01 41300 1.5 gal partial price 3.35 grade Super 95\n");
+  const LogRecord record = recordOf(folder.read("TNVL1.DAT"), 2);
+  EXPECT_EQ(record.date(), "02-01-26");
+  EXPECT_EQ(record.mileage(), 41300);
+  EXPECT_EQ(fieldText(record.service()), "Fuel");
+  EXPECT_EQ(record.cost(), 5.03f) << "3.35 * 1.5 to the cent, the half away from zero";
+  EXPECT_EQ(slotOf(folder.read("TANLIST.DAT"), 1).substr(58, 10), cliStamp);
+
+  run = runCli({"fuel", "add", "--log", "1", "--date", "2026-02-20", "--mileage", "41600", "--volume", "11",
+                "--missed-before", "-C", folder.path()});
+  EXPECT_EQ(run.out, "log 1: record 3 added, fuel.txt:3: 1 3 2026-02-20 41600 11 gal full missed\n");
+
+  // A fuel.txt that does not read takes no fill, and the record is not added either.
+  folder.write("fuel.txt", "1 2 2026-02-01 41300 1.5 gallons partial\n");
+  const std::string records = folder.read("TNVL1.DAT");
+  run = runCli({"fuel", "add", "--log", "1", "--date", "2026-03-01", "--mileage", "41900", "--volume", "10", "-C",
+                folder.path()});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err, "tanvel: fuel.txt:1: \"gallons\" is no unit of volume (gal, imp-gal or L); put it right, then add "
+                     "the fill-up again\n");
+  EXPECT_EQ(folder.read("TNVL1.DAT"), records);
+
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"--volume", "0"}, {"--volume", "2", "--date", "2026-02-30"}, {"--volume", "-1"}}) {
+    std::vector<std::string> line = {"fuel", "add", "--log", "1", "--date", "2026-03-01", "--mileage", "41900", "-C", folder.path()};
+    line.insert(line.end(), args.begin(), args.end());
+    EXPECT_EQ(runCli(line).status, 2) << args[1];
+  }
 }
 
 }  // namespace

@@ -345,8 +345,8 @@ TEST(ReportCommand, RefusalsAndUsage) {
       {{"report", "--all", "-o", "a-file"}, 1, "tanvel: cannot make the folder a-file: File exists\n"},
       {{"chart", "--log", "9"}, 1, "tanvel: no log 9 in " + folder.path() + "\n"},
       {{"chart", "--log", "1", "--what", "speed"}, 2,
-       "tanvel: --what: speed not in {cost,mileage,cost-per-mile,cost-per-km,cost-per-hour} (see 'tanvel chart --help')\n"},
-      {{"chart", "--log", "1", "--by", "month"}, 2, "tanvel: --by: month not in {year} (see 'tanvel chart --help')\n"},
+       "tanvel: --what: speed not in {cost,mileage,cost-per-mile,cost-per-km,cost-per-hour,economy} (see 'tanvel chart --help')\n"},
+      {{"chart", "--log", "1", "--by", "month"}, 2, "tanvel: --by month charts only --what economy (see 'tanvel chart --help')\n"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.args.back());

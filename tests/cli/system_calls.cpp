@@ -90,13 +90,14 @@ std::map<SysCall, Case> cases() {
        [](const TempFolder&, SysOverride& sys) { sys.failFrom(SysCall::write, ENOSPC); }, false},
       {SysCall::mkdir, EROFS, {"export", "csv", "--all", "-o", "logs"}, 1,
        "cannot make the folder logs: " + errorText(EROFS)},
-      // A restore with --force that cannot write its first file moves the old files back;
-      // the folder they were moved into, which cannot be removed, is left empty.
+      // A restore with --force that cannot put its first file in place moves the old files
+      // back; its staging folder, which cannot be removed, is left for the next command.
       {SysCall::rmdir, EIO, {"restore", "--force", "backup.tar.gz"}, 1, "in restore: TANLIST.DAT: " + io,
        [](const TempFolder& folder, SysOverride& sys) {
          folder.write("backup.tar.gz", makeBackupArchive({{"TANLIST.DAT", folder.read("TANLIST.DAT")}}, 0).bytes);
-         // The three data files moved aside, then the new TANLIST.DAT put in place.
-         sys.fail(SysCall::rename, EIO, 4);
+         // The journal, the three data files moved aside, the journal's next step, then
+         // the new TANLIST.DAT put in place.
+         sys.fail(SysCall::rename, EIO, 6);
        }},
       {SysCall::flock, EWOULDBLOCK, importRows, 1, "is in use by another TANVEL; end it and import again"},
       {SysCall::opendir, EIO, exportLog, 1, "the data folder: " + io},

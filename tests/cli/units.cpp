@@ -3,6 +3,8 @@
 // read stopping the commands that speak a log's units.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include "cli/CliRun.h"
 #include "support/DataFiles.h"
 #include "support/LockHolder.h"
@@ -104,6 +106,147 @@ TEST_F(KmLog, UnitsTxtIsBackedUpCheckedAndShownAsADataFile) {
   EXPECT_EQ(check.status, 1);
   EXPECT_EQ(check.out.substr(0, check.out.find('\n')), copy + ": Syncthing's conflict copy of units.txt; its text differs");
   EXPECT_EQ(runCli({"show", "units.txt"}).out, units);
+}
+
+// A car kept in kilometres and euros, from an import that kept them.
+struct GolfInKm : ::testing::Test {
+  TempFolder folder;
+  GolfInKm() {
+    writeLog(folder,
+             {recordBytes(10000, "01-05-24", "Oil change", 89.9f), recordBytes(25000, "06-10-24", "Oil change", 95.5f),
+              recordBytes(31000, "09-01-24", "Tyres", 1234.5f), recordBytes(40000, "01-10-25", "Oil change", 99),
+              recordBytes(52000, "08-20-25", "Brake pads", 310)},
+             slotBytes(1, "Golf", "08-20-2025"));
+    folder.write("tanstrg.dat", presetsFile({"Oil change"}));
+    folder.write("units.txt", "log 1: distance km, volume L, currency EUR\n");
+  }
+  static std::string lineWith(const std::string& text, const std::string& start) {
+    const auto at = text.find(start);
+    return at == std::string::npos ? "" : text.substr(at, text.find('\n', at) - at);
+  }
+};
+
+TEST_F(GolfInKm, EveryCommandSpeaksTheLogsUnits) {
+  // An interval in km as it stands, one in miles converted and said so.
+  CliRun run = runCli({"interval", "set", "Tyres", "--km", "40000"});
+  EXPECT_EQ(run.out, "intervals.txt:1: Tyres: 40000 km\n");
+  run = runCli({"interval", "set", "Oil change", "--miles", "10000", "--years", "1"});
+  EXPECT_EQ(run.status, 0) << run.err;
+  run = runCli({"forecast", "--log", "1", "--today", "2025-12-01"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(lineWith(run.out, "Log 1"), "Log 1, Golf, on 2025-12-01: about 59295 km");
+  EXPECT_EQ(lineWith(run.out, "Driving rate"),
+            "Driving rate: 70.8 km a day, from 10000 km on 2024-01-05 to 52000 km on 2025-08-20 (593 days)");
+  // 10000 miles are 16093.44 km: due at 40000 + 16093.
+  EXPECT_EQ(lineWith(run.out, "Oil change  "),
+            "Oil change  2025-01-10, 40000 km  16093 km*, 1 year   56093  2025-10-16  mileage  overdue");
+  EXPECT_EQ(lineWith(run.out, "Tyres"), "Tyres       2024-09-01, 31000 km           40000 km   71000  2026-05-15  mileage  ok");
+  EXPECT_EQ(lineWith(run.out, "* "), "* intervals.txt gives it in miles, converted to whole km (1 mile = 1.609344 km)");
+
+  run = runCli({"forecast", "--log", "1", "--today", "2025-12-01", "--ics", "-"});
+  for (std::size_t fold; (fold = run.out.find("\r\n ")) != std::string::npos;) run.out.erase(fold, 3);
+  EXPECT_NE(run.out.find("By mileage: every 16093 km (from intervals.txt\\, as 10000 miles converted)\\, due at 56093 km"),
+            std::string::npos)
+      << run.out;
+
+  EXPECT_EQ(runCli({"summary", "--log", "1", "--year", "2025"}).out,
+            "Total cost: \u20AC1828.90\nCost in year 25: \u20AC409.00\nDistance in year 25: 12000 km\n");
+  EXPECT_EQ(lineWith(runCli({"due", "--log", "1", "--mileage", "60000"}).out, "SERVICE"),
+            "SERVICE     LAST DATE  LAST KM  AVERAGE  DUE");
+  EXPECT_EQ(lineWith(runCli({"chart", "--log", "1", "--what", "cost-per-km"}).out, "Cost"),
+            "Cost per km per year (\u20AC), log 1");
+  EXPECT_EQ(lineWith(runCli({"chart", "--log", "1", "--what", "mileage"}).out, "Distance"), "Distance per year (km), log 1");
+  run = runCli({"chart", "--log", "1", "--what", "cost-per-mile"});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err, "tanvel: log 1 is kept in km: give --what cost-per-km\n");
+
+  run = runCli({"report", "--log", "1"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  for (const char* piece : {"<th scope=\"row\">Total cost</th><td>\u20AC1828.90</td>",
+                            "<th scope=\"row\">Distance</th><td>42000 km</td>",
+                            "<th scope=\"row\">Cost per km</th><td>\u20AC0.044</td>",
+                            "<figcaption>Cost per year (\u20AC)</figcaption>", "<figcaption>Distance (km) per year</figcaption>",
+                            "<title>2024: 21000 km</title>", "<th class=\"n\">Due at km</th>",
+                            "<th class=\"n\">Distance (km)</th><th>Service</th><th class=\"n\">Cost (\u20AC)</th>",
+                            "<td class=\"n\">16093 km*, 1 year</td>",
+                            "<p class=\"note\">* intervals.txt gives it in miles, converted to whole km"}) {
+    EXPECT_NE(run.out.find(piece), std::string::npos) << piece;
+  }
+}
+
+TEST_F(GolfInKm, IntervalsInHoursAreForALogKeptInHours) {
+  folder.write("intervals.txt", "# the mower's\nBlades: 50 hours\n");
+  CliRun run = runCli({"forecast", "--log", "1"});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err, "intervals.txt:2: \"Blades\": an interval in hours is for a log kept in hours, and log 1 is kept in km\n");
+  EXPECT_EQ(runCli({"report", "--log", "1"}).err, run.err);
+
+  ASSERT_EQ(runCli({"log", "set", "1", "--distance", "hours"}).status, 0);
+  run = runCli({"forecast", "--log", "1"});
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_NE(run.out.find("50 h"), std::string::npos) << run.out;
+  folder.write("intervals.txt", "Blades: 50 km\n");
+  EXPECT_EQ(runCli({"forecast", "--log", "1"}).err,
+            "intervals.txt:1: \"Blades\": log 1 is kept in hours, so its interval by mileage is in hours\n");
+}
+
+// A locale of the test's own, compiled into a folder of its own (LOCPATH), so that the
+// machine's locales are left as they are.
+class CompiledLocales {
+ public:
+  CompiledLocales() {
+    char name[] = "/tmp/tanvel-locales-XXXXXX";
+    if (!::mkdtemp(name)) return;
+    path_ = name;
+    const std::string command = "localedef -i de_DE -f UTF-8 " + path_ + "/de_DE.UTF-8 >/dev/null 2>&1 && "
+                                "localedef -i en_GB -f UTF-8 " + path_ + "/en_GB.UTF-8 >/dev/null 2>&1";
+    made_ = std::system(command.c_str()) == 0;
+  }
+  ~CompiledLocales() {
+    if (!path_.empty()) std::system(("rm -rf " + path_).c_str());
+  }
+  bool made() const { return made_; }
+  const std::string& path() const { return path_; }
+
+ private:
+  std::string path_;
+  bool made_ = false;
+};
+
+// The environment's locale for one run, put back after it.
+CliRun runInLocale(const CompiledLocales& locales, const char* locale, const std::vector<std::string>& args) {
+  ::setenv("LOCPATH", locales.path().c_str(), 1);
+  ::setenv("LC_ALL", locale, 1);
+  CliRun run = runCli(args);
+  ::unsetenv("LC_ALL");
+  ::unsetenv("LOCPATH");
+  return run;
+}
+
+TEST_F(GolfInKm, TheReportWritesFiguresAsTheReadersLocaleDoes) {
+  static const CompiledLocales locales;
+  if (!locales.made()) GTEST_SKIP() << "localedef could not compile de_DE.UTF-8 and en_GB.UTF-8";
+  CliRun run = runInLocale(locales, "de_DE.UTF-8", {"report", "--log", "1"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  for (const char* piece : {"<th scope=\"row\">Total cost</th><td>1.828,90 \u20AC</td>",
+                            "<th scope=\"row\">Distance</th><td>42.000 km</td>",
+                            "<th scope=\"row\">Cost per km</th><td>0,044 \u20AC</td>",
+                            "<title>2024: 1.419,90 \u20AC</title>", "text-anchor=\"end\">10.000</text>",
+                            "<td>31.000</td><td>Tyres", "<td>1.234,50</td>",
+                            // Dates stay ISO.
+                            "2024-01-05 to 2025-08-20"}) {
+    EXPECT_NE(run.out.find(piece), std::string::npos) << piece;
+  }
+
+  ASSERT_EQ(runCli({"log", "set", "1", "--currency", "\u00A3", "--distance", "miles"}).status, 0);
+  run = runInLocale(locales, "en_GB.UTF-8", {"report", "--log", "1"});
+  EXPECT_NE(run.out.find("<th scope=\"row\">Total cost</th><td>\u00A31,828.90</td>"), std::string::npos);
+  EXPECT_NE(run.out.find("<th scope=\"row\">Mileage</th><td>42,000</td>"), std::string::npos);
+  // The command line's own texts and documents keep the fixed form.
+  run = runInLocale(locales, "de_DE.UTF-8", {"summary", "--log", "1"});
+  EXPECT_EQ(run.out, "Total cost: \u00A31828.90\n");
+  run = runInLocale(locales, "de_DE.UTF-8", {"export", "csv", "--log", "1"});
+  EXPECT_NE(run.out.find(",1234.5,"), std::string::npos) << run.out;
 }
 
 }  // namespace

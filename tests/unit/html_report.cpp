@@ -268,8 +268,8 @@ TEST(HtmlIndex, LinksEachReportBesideIt) {
   figures.records = 3;
   figures.totalCost = 12.5f;
   figures.firstDate = Date{1985, 1, 2};
-  const std::string index = htmlIndex({{1, "Blue van", reportFileName(1), figures},
-                                       {12, "<Red> car", "a b/../c:d.html", LogFigures{}}},
+  const std::string index = htmlIndex({{1, "Blue van", reportFileName(1), figures, LogUnits{}},
+                                       {12, "<Red> car", "a b/../c:d.html", LogFigures{}, LogUnits{}}},
                                       made);
   EXPECT_EQ(reportFileName(1), "log-01.html");
   EXPECT_EQ(reportFileName(123), "log-123.html");
@@ -295,7 +295,7 @@ TEST_F(HtmlReportTest, PagesAreWellFormedAndSelfContained) {
     pages.push_back(reportOf(test::randomLog(random), heading));
   }
   pages.push_back(reportOf(""));
-  pages.push_back(htmlIndex({{1, "Blue van", "log-01.html", LogFigures{}}, {2, "x", "a b/../c:d.html", LogFigures{}}}, made));
+  pages.push_back(htmlIndex({{1, "Blue van", "log-01.html", LogFigures{}, LogUnits{}}, {2, "x", "a b/../c:d.html", LogFigures{}, LogUnits{}}}, made));
   pages.push_back(htmlIndex({}, made));
 
   std::string files;

@@ -87,6 +87,22 @@ TEST(ImportForms, ReadsNumbersInTheFormsOfOtherLocales) {
   }
 }
 
+TEST(ImportForms, ACostIsTheProductOfTheDecimalsAsWrittenToTheCent) {
+  const struct {
+    const char *a, *b, *product;
+  } cases[] = {
+      {"3.35", "1.5", "5.03"},     {"2.675", "1", "2.68"},   {"3.459", "12.5", "43.24"}, {"-3.35", "1.5", "-5.03"},
+      {"0.004", "1", "0.00"},      {"0.005", "1", "0.01"},   {"1e2", "0.015", "1.50"},   {"1.7e+3", "2", "3400.00"},
+      {"0", "9.99", "0.00"},          {"1.005", "1000", "1005.00"}, {"0.0049999", "1", "0.00"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.a) + " * " + c.b);
+    EXPECT_EQ(centsProduct(c.a, c.b), std::optional<std::string>(c.product));
+  }
+  EXPECT_EQ(readNumber("1.234,5", NumberForm{',', ".", false, false}).decimal, "1234.5");
+  EXPECT_EQ(centsProduct("1234567890123456789", "1"), std::nullopt) << "too many digits to be exact";
+}
+
 TEST(ImportForms, ReadsDatesInTheFormsTheRulesName) {
   struct Case {
     const char* text;

@@ -4,7 +4,10 @@
 #include <CLI/CLI.hpp>
 
 #include "cli/CommandTable.h"
+#include "data/FuelFile.h"
 #include "formats/Chart.h"
+#include "formats/FuelEconomy.h"
+#include "models/Economy.h"
 #include "models/YearFigures.h"
 #include "platform/StandardOutput.h"
 
@@ -32,25 +35,30 @@ struct Chart {
   std::string what = "cost";
 
   void addOptions(CLI::App& command) {
-    command.add_option("--by", by, "One bar a year (the one grouping there is)")
-        ->type_name("year")
-        ->check(CLI::IsMember({"year"}));
+    command.add_option("--by", by, "One bar a year (default), or a month for the economy")
+        ->type_name("year|month")
+        ->check(CLI::IsMember({"year", "month"}));
     command.add_option("--what", what, "The figure of each bar (default: cost)")
-        ->type_name("cost|mileage|cost-per-mile|cost-per-km|cost-per-hour")
-        ->check(CLI::IsMember({"cost", "mileage", "cost-per-mile", "cost-per-km", "cost-per-hour"}));
+        ->type_name("cost|mileage|cost-per-mile|cost-per-km|cost-per-hour|economy")
+        ->check(CLI::IsMember({"cost", "mileage", "cost-per-mile", "cost-per-km", "cost-per-hour", "economy"}));
+  }
+
+  void check(Context& context) {
+    if (by == "month" && what != "economy") context.usage("--by month charts only --what economy");
   }
 
   int run(Context& context) {
     const DistanceUnit unit = context.units.distance;
     const bool perDistance = what.rfind("cost-per-", 0) == 0;
     if (perDistance && what != std::string("cost-per-") + distancePer(unit)) {
-      throw Refusal{context.logName() + " is kept in " + distanceName(unit) + ": --what cost-per-" + distancePer(unit)};
+      throw Refusal{context.logName() + " is kept in " + distanceName(unit) + ": give --what cost-per-" + distancePer(unit)};
     }
     ChartOptions options;
     options.value = what == "mileage" ? YearValue::mileage : perDistance ? YearValue::costPerMile : YearValue::cost;
     options.glyphs = chartGlyphsFor(userCodeset());
     const bool refused = colourRefused();
     options.colour = standardOutputIsTerminal() && !refused;
+    if (what == "economy") return economyChart(context, options);
     const LogFigures figures = logFigures(context.records, context.today.year);
     const std::string heading = chartHeading(options.value, context.units);
     if (figures.years.empty()) {
@@ -58,6 +66,22 @@ struct Chart {
       return 0;
     }
     context.out << heading << ", " << context.logName() << "\n" << yearChart(figures.years, options);
+    return 0;
+  }
+
+  int economyChart(Context& context, const ChartOptions& options) const {
+    const std::optional<EconomyUnits> units = economyUnitsFor(context.units);
+    if (!units) throw Refusal{context.logName() + " counts hours (units.txt): fuel economy is a distance per volume"};
+    const FuelReading reading = readFuel();
+    if (!reading.error.empty()) throw Refusal{reading.error};
+    const Economy economy =
+        tanvel::fuelEconomy(reading.fills, context.log, logRecords(context.records), context.today.year, *units);
+    if (economy.tanks == 0) {
+      context.out << context.logName() << " has no tank with a fuel economy to chart (tanvel fuel economy says why)\n";
+      return 0;
+    }
+    context.out << "Fuel economy in " << formName(*units) << " per " << by << ", " << context.logName() << "\n"
+                << tanvel::economyChart(economy, by == "month", options);
     return 0;
   }
 };

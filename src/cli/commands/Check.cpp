@@ -98,8 +98,19 @@ struct Check {
 
   int run(Context& context) {
     const int status = listConflictCopies(context);
+    listLeftovers(context);
     listMisdatedRecords(context);
     return status;
+  }
+
+  // What a replace killed before its rename left, which the next writer removes.
+  static void listLeftovers(Context& context) {
+    for (const std::string& name : folderNames("check")) {
+      if (const std::optional<std::string> file = leftoverTemporaryOf(name)) {
+        context.out << name << ": a new " << *file
+                    << " that a write cut short left behind; the next command that writes removes it\n";
+      }
+    }
   }
 
   // "log 2, Honda: record 91: dated 2020-01-02 but after record 90 (...)"

@@ -23,7 +23,7 @@ struct FuelEconomyCommand {
     const Economy economy =
         tanvel::fuelEconomy(reading.fills, context.log, logRecords(context.records), context.today.year, *units);
     if (json) {
-      context.out << economyJson(economy, context.log).dump(2) << "\n";
+      context.out << economyJson(economy, context.log, context.units).dump(2) << "\n";
     } else {
       context.out << economyText(economy, context.logName(), currencySymbol(context.units.currency));
     }

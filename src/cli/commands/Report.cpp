@@ -93,6 +93,9 @@ struct Report {
     const Forecast forecast =
         contextForecast(context, number, records, intervals, context.today, std::nullopt, 30, units.distance);
     heading.forecast = forecastRows(forecast);
+    if (const std::string converted = convertedLine(forecast); !converted.empty()) {
+      heading.forecastNotes.push_back(converted);
+    }
     if (const std::string notDone = notDoneLine(forecast); !notDone.empty()) heading.forecastNotes.push_back(notDone);
     for (const MisdatedRecord& m : forecast.misdated) heading.forecastNotes.push_back(misdatedText(m));
     Page made{{}, logFigures(file, context.today.year)};
