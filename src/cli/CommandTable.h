@@ -43,6 +43,9 @@
     needsFolder | takesLock)                                                                            \
   X(check, "check", "The sync tools' conflict copies of the data files, and what differs",              \
     needsFolder | listsConflictCopies)                                                                  \
+  X(merge, "merge", "The sync tools' conflict copies merged into the files in use, record by record",     \
+    needsFolder | takesLock | listsConflictCopies)                                                      \
+  X(mergeFile, "merge-file", "git's merge driver for a data file: merge-file %O %A %B %P", noSetup)       \
   X(show, "show", "Any data file as text, one record a line (git's textconv)", noSetup)                 \
   X(help, "help", "What 'tanvel COMMAND --help' prints: tanvel help import csv", noSetup)               \
   X(completion, "completion", "A completion script for bash, zsh or fish: commands, options, logs, services", \

@@ -30,9 +30,8 @@ Json amountJson(float value) { return jsonNumber(std::stod(amount(value))); }
 
 }  // namespace
 
-std::string dueReport(const RecordFile& log, const PresetTable& presets, int logNumber, float mileage,
-                      bool onlyDue, bool json, int currentYear, const LogUnits& units) {
-  const auto histories = serviceHistories(log, presets);
+std::string dueReport(const std::array<ServiceHistory, 10>& histories, const PresetTable& presets, int logNumber,
+                      float mileage, bool onlyDue, bool json, int currentYear, const LogUnits& units) {
   if (json) {
     Json document = jsonDocument(dueKind, dueVersion, units);
     document["log"] = logNumber;
@@ -72,17 +71,11 @@ std::string dueReport(const RecordFile& log, const PresetTable& presets, int log
   return table.text();
 }
 
-std::string summaryReport(const RecordFile& log, int logNumber, const int* year, bool json,
-                          const LogUnits& units) {
-  const float total = totalCost(log);
-  float yearTotal = 0;
-  YearMileage mileage;
-  if (year) {
-    const auto asked = static_cast<float>(*year);
-    yearTotal = yearCost(log, asked);
-    float foundFirst = 0;
-    mileage = yearMileage(log, asked, foundFirst);
-  }
+std::string summaryReport(const LogSummary& summary, int logNumber, bool json, const LogUnits& units) {
+  const float total = summary.totalCost;
+  const float yearTotal = summary.yearCost;
+  const YearMileage& mileage = summary.yearMileage;
+  const int* year = summary.year ? &*summary.year : nullptr;
   if (json) {
     Json document = jsonDocument(summaryKind, summaryVersion, units);
     document["log"] = logNumber;

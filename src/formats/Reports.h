@@ -4,7 +4,8 @@
 
 #include "core/LogUnits.h"
 #include "data/PresetTable.h"
-#include "data/RecordFile.h"
+#include "models/ServicesDue.h"
+#include "models/Summaries.h"
 
 namespace tanvel {
 
@@ -20,14 +21,13 @@ inline constexpr int summaryVersion = 3;
 // last date, last mileage, average interval and whether it is due, as aligned text
 // (only the due services with onlyDue, and nothing at all when none is) or as JSON
 // (doc/tanvel-due.schema.json; two-digit years read against currentYear).
-std::string dueReport(const RecordFile& log, const PresetTable& presets, int logNumber, float mileage,
-                      bool onlyDue, bool json, int currentYear, const LogUnits& units = {});
+std::string dueReport(const std::array<ServiceHistory, 10>& histories, const PresetTable& presets, int logNumber,
+                      float mileage, bool onlyDue, bool json, int currentYear, const LogUnits& units = {});
 
 // The total cost of a log and, for a year given (its last two digits), that year's cost
 // and mileage, as text or JSON (doc/tanvel-summary.schema.json). The amounts are those
 // the utilities show, rounded as their masks round.
 // Amounts and the year's mileage say the log's units where they are not the screens'.
-std::string summaryReport(const RecordFile& log, int logNumber, const int* year, bool json,
-                          const LogUnits& units = {});
+std::string summaryReport(const LogSummary& summary, int logNumber, bool json, const LogUnits& units = {});
 
 }  // namespace tanvel

@@ -58,4 +58,17 @@ YearMileage yearMileage(const RecordFile& log, float year, float& foundFirst) {
   }
 }
 
+LogSummary logSummary(const RecordFile& log, std::optional<int> year) {
+  LogSummary summary;
+  summary.totalCost = totalCost(log);
+  summary.year = year;
+  if (year) {
+    const auto asked = static_cast<float>(*year);
+    summary.yearCost = yearCost(log, asked);
+    float foundFirst = 0;
+    summary.yearMileage = yearMileage(log, asked, foundFirst);
+  }
+  return summary;
+}
+
 }  // namespace tanvel

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <optional>
+
 #include "data/LogRecord.h"
 #include "data/RecordFile.h"
 
@@ -29,5 +31,15 @@ struct YearMileage {
 // as a year without records. `foundFirst` is the found-first flag, 0 on entry and 1
 // once the year's first record has been seen; the screen lends it the shared reopen flag.
 YearMileage yearMileage(const RecordFile& log, float year, float& foundFirst);
+
+// The summaries of a log: its total cost and, for a year asked (its last two digits),
+// that year's cost and mileage, as the utilities find them.
+struct LogSummary {
+  float totalCost = 0;
+  std::optional<int> year;
+  float yearCost = 0;
+  YearMileage yearMileage;
+};
+LogSummary logSummary(const RecordFile& log, std::optional<int> year);
 
 }  // namespace tanvel

@@ -26,7 +26,7 @@ const std::map<std::string, std::set<std::string>> allowed = {
     {"platform/tty", {"core", "console", "platform"}},
     {"data", {"core", "console", "platform"}},
     {"models", {"core", "console", "data"}},
-    {"formats", {"core", "console", "platform", "data", "models"}},
+    {"formats", {"core", "console", "platform", "data", "models", "import"}},
     {"import", {"core", "platform", "data", "models"}},
     {"cli", {"core", "console", "platform", "data", "models", "formats", "import"}},
     {"cli/commands", {"core", "console", "platform", "data", "models", "formats", "import", "cli"}},

@@ -48,8 +48,8 @@ struct Due {
                                   milesText(*forecast.todayMileage) + " " +
                                   distanceName(context.units.distance) + ", as tanvel forecast estimates it");
     }
-    context.out << dueReport(context.records, context.presets, context.log, mileage, onlyDue, json, context.today.year,
-                             context.units);
+    context.out << dueReport(serviceHistories(context.records, context.presets), context.presets, context.log, mileage,
+                             onlyDue, json, context.today.year, context.units);
     return 0;
   }
 };

@@ -9,7 +9,7 @@
 #include "import/ImportFormats.h"
 #include "import/Numbers.h"
 #include "core/Text.h"
-#include "formats/TextTable.h"
+#include "formats/ImportReport.h"
 #include "core/NearestWords.h"
 #include "core/Numbers.h"
 #include "data/LogScanner.h"
@@ -17,10 +17,6 @@
 
 namespace tanvel::commands {
 namespace {
-
-std::string plural(std::size_t n, const char* one, const char* many) {
-  return std::to_string(n) + " " + (n == 1 ? one : many);
-}
 
 struct ImportCsv {
   std::string file;
@@ -160,7 +156,7 @@ struct ImportCsv {
         duplicates == 0 ? std::string()
                         : "; " + plural(duplicates, "duplicate", "duplicates") + " skipped (--allow-duplicates takes them)";
     if (rows.empty()) {
-      if (dryRun) context.out << report(check, duplicates);
+      if (dryRun) context.out << importReport(check, duplicates);
       context.out << log << ": nothing to add" << skipped << "\n";
       return 0;
     }
@@ -176,7 +172,7 @@ struct ImportCsv {
     const std::string range = " (records " + std::to_string(placement.first) + " to " + std::to_string(placement.last) + ")";
     const std::string count = plural(rows.size(), "record", "records");
     if (dryRun) {
-      context.out << listing(rows, placement) << report(check, duplicates);
+      context.out << importListing(rows, placement) << importReport(check, duplicates);
       context.out << log << ": " << count << " would be added" << range << skipped
                   << "; nothing written, and the figures may change if the log does\n";
       return 0;
@@ -192,50 +188,6 @@ struct ImportCsv {
     }
     context.out << log << ": " << count << " added" << range << skipped << "\n";
     return 0;
-  }
-
-  // The dry run's records, as they would be stored.
-  static std::string listing(const std::vector<ImportedRow>& rows, const Placement& placement) {
-    using Align = TextTable::Align;
-    TextTable table({Align::right, Align::left, Align::right, Align::left, Align::right});
-    table.add({"RECORD", "DATE", "MILEAGE", "SERVICE", "COST"});
-    for (std::size_t i = 0; i < rows.size(); ++i) {
-      const ImportedRow& row = rows[i];
-      table.add({std::to_string(placement.numbers[i]), fieldText(row.date), decimalText(row.mileage),
-                 fieldText(row.service), decimalPlaces(row.cost, 2)});
-    }
-    return table.text();
-  }
-
-  // What the dry run says besides: how the services were found, the commonest that
-  // match no preset, the columns no record holds, the rows left out.
-  static std::string report(const ImportCheck& check, std::size_t duplicates) {
-    std::string out;
-    const ServiceCounts& s = check.services;
-    if (s.mapped + s.snapped + s.asTheyCame > 0) {
-      out += "services: " + std::to_string(s.mapped) + " given by the rules, " + std::to_string(s.snapped) +
-             " made a preset's text, " + std::to_string(s.asTheyCame) + " as they came\n";
-    }
-    if (!s.commonestUnmatched.empty()) {
-      out += "as they came and no preset, the commonest:";
-      for (std::size_t i = 0; i < s.commonestUnmatched.size(); ++i) {
-        out += (i ? ", \"" : " \"") + s.commonestUnmatched[i].first + "\" " + std::to_string(s.commonestUnmatched[i].second);
-      }
-      out += "\n";
-    }
-    if (!check.passedOver.empty()) {
-      out += "columns no record holds, passed over (the rows with content in each):";
-      for (std::size_t i = 0; i < check.passedOver.size(); ++i) {
-        out += (i ? ", " : " ") + check.passedOver[i].name + " " + std::to_string(check.passedOver[i].rowsWithContent);
-      }
-      out += "\n";
-    }
-    if (check.skippedByRules > 0) out += "skipped by the rules: " + plural(check.skippedByRules, "row", "rows") + "\n";
-    if (duplicates > 0) {
-      out += "duplicates: " + plural(duplicates, "row has", "rows have") +
-             " the date, mileage, service and cost of a record of the log or of an earlier row\n";
-    }
-    return out;
   }
 };
 

@@ -33,7 +33,8 @@ struct Summary {
   }
 
   int run(Context& context) {
-    context.out << summaryReport(context.records, context.log, year >= 0 ? &year : nullptr, json, context.units);
+    context.out << summaryReport(logSummary(context.records, year >= 0 ? std::optional<int>(year) : std::nullopt),
+                                 context.log, json, context.units);
     return 0;
   }
 };

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "data/DataFileMerge.h"
+#include "data/SyncConflicts.h"
+
+// A folder's sync conflict copies merged into the files in use, read first and written
+// after, so that a dry run and the merge itself say the same.
+namespace tanvel {
+
+struct CopyMerge {
+  ConflictCopy copy;
+  MergeOutcome outcome;      // against the file in use as the earlier copies left it
+  bool undecided = false;    // a unit both changed and no choice: the copy stays
+  std::string problem;       // why it was not merged (too large to be a data file)
+};
+
+struct MergePlan {
+  std::vector<CopyMerge> merges;
+  // Each file in use the merges change, under the name it is used by, with its final bytes.
+  std::vector<NamedBytes> files;
+};
+
+// The copies merged in turn, several copies of one file each into what the one before
+// left. Reads the current directory's files (none past largestDataFile), writes nothing.
+MergePlan planCopyMerges(const std::vector<ConflictCopy>& copies, MergeChoice choice);
+
+// The plan carried out in the current directory as one change (FolderJournal): the
+// merged files written into the staging folder, then the merged copies moved into a new
+// folder `folderBase` (or folderBase-2 ...), never deleted, and the files put in place,
+// so a kill at any moment leaves the merge whole or not begun once the next program has
+// taken the lock. Gives the folder's name, empty when no copy moved. The caller holds
+// the folder's lock.
+std::string applyCopyMerges(const MergePlan& plan, const std::string& folderBase);
+
+}  // namespace tanvel

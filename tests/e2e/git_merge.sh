@@ -1,0 +1,61 @@
+#!/usr/bin/env bash
+# A data folder kept in git with the README's merge driver: a real git merge of two
+# branches that each added records takes both, ours first; a record both changed stops
+# the merge at a conflict that keeps ours and names it.
+source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
+command -v git >/dev/null || exit 77
+
+work="$(mktemp -d)"
+trap 'cleanup; rm -rf "$work"' EXIT
+data="$work/data"
+blue_van_folder "$data"
+mkdir "$work/bin"
+ln -s "$TANVEL_BIN" "$work/bin/tanvel"
+export HOME="$work" GIT_CONFIG_NOSYSTEM=1 PATH="$work/bin:$PATH"
+export GIT_AUTHOR_NAME=Tester GIT_AUTHOR_EMAIL=tester@example.org
+export GIT_COMMITTER_NAME=Tester GIT_COMMITTER_EMAIL=tester@example.org
+
+readme="$TANVEL_SOURCE/README.md"
+grep -E '^    \*\.(DAT|dat) diff=tanvel merge=tanvel$' "$readme" | sed 's/^    //' >"$data/.gitattributes"
+[[ "$(wc -l <"$data/.gitattributes")" == 2 ]] || fail "the README does not show the two merge=tanvel lines"
+driver="$(grep -m1 -E '^    git config merge\.tanvel\.driver ' "$readme" | sed 's/^    //')" ||
+  fail "the README does not show the merge driver's git config line"
+cd "$data"
+git init -q -b main .
+eval "$driver"
+git add -A
+git commit -qm "two records"
+
+# Each branch adds records on its own machine.
+git checkout -qb garage
+record 16000 2/2/86 Wipers 9 >>TNVL1.DAT
+git commit -qam "wipers"
+git checkout -q main
+record 17000 3/3/86 Brakes 120 >>TNVL1.DAT
+git commit -qam "brakes"
+git merge -q --no-edit garage >"$work/out" 2>&1 || fail "git merge of two additions failed: $(cat "$work/out")"
+{
+  record 12000 03-07-85 "Oil change" 19.95
+  record 15000 1/2/86 "Tires, front" 240
+  record 17000 3/3/86 Brakes 120
+  record 16000 2/2/86 Wipers 9
+} >"$work/expected"
+cmp -s TNVL1.DAT "$work/expected" || fail "the merged log is not ours then theirs: $(tanvel show TNVL1.DAT)"
+
+# Record 2 changed on both branches, differently.
+git checkout -qb other
+{ head -c 128 "$work/expected"; record 15000 1/2/86 "Tires, rear" 240; tail -c 256 "$work/expected"; } >TNVL1.DAT
+git commit -qam "rear tires"
+git checkout -q main
+{ head -c 128 "$work/expected"; record 15000 1/2/86 "Tires, front" 250; tail -c 256 "$work/expected"; } >TNVL1.DAT
+cp TNVL1.DAT "$work/ours"
+git commit -qam "dearer tires"
+status=0
+git merge --no-edit other >"$work/out" 2>&1 || status=$?
+cat "$work/out"
+((status == 1)) || fail "git merge of a record both changed ended with $status, not 1"
+grep -qF 'tanvel: TNVL1.DAT record 2: ours "Tires, front" 250.00, theirs "Tires, rear" 240.00; kept ours' "$work/out" ||
+  fail "the conflict is not named"
+git status --porcelain | grep -q '^UU TNVL1.DAT' || fail "git does not hold TNVL1.DAT as a conflict"
+cmp -s TNVL1.DAT "$work/ours" || fail "the conflicted file does not keep ours"
+echo "git merge: additions merged, conflict named"
