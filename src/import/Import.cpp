@@ -437,7 +437,7 @@ class Checker {
 
   // Kilometres made whole miles, the odometer's unit, where the rules ask for it.
   float inMiles(float mileage) const {
-    if (rules_.distance != Distance::kilometresToMiles) return mileage;
+    if (rules_.distance != Distance::kilometresToMiles || options_.logDistance != DistanceUnit::miles) return mileage;
     return static_cast<float>(std::round(static_cast<double>(mileage) / kilometresPerMile));
   }
 
@@ -806,6 +806,18 @@ Placement placeRows(const RecordFile& log, const std::vector<ImportedRow>& rows)
   }
   placement.last = scanner.number();
   return placement;
+}
+
+ImportedUnits importedUnits(const ImportRules& rules, const LogUnits& log, bool logHadRecords) {
+  ImportedUnits out;
+  const bool kept = rules.distance == Distance::kilometresKept;
+  if (logHadRecords) {
+    out.mismatch = kept && log.distance != DistanceUnit::km;
+    return out;
+  }
+  if (kept && log.distance != DistanceUnit::km) out.given.distance = DistanceUnit::km;
+  if (rules.currency && currencySymbol(*rules.currency) != currencySymbol(log.currency)) out.given.currency = rules.currency;
+  return out;
 }
 
 }  // namespace tanvel

@@ -11,6 +11,7 @@
 #include "data/LogRecord.h"
 #include "data/PresetTable.h"
 #include "data/RecordFile.h"
+#include "data/UnitsFile.h"
 #include "models/LogListing.h"
 
 namespace tanvel {
@@ -30,7 +31,19 @@ struct ImportOptions {
   int currentYear = 0;
   // The presets a service is snapped to; none for --no-snap, or a folder without them.
   const PresetTable* presets = nullptr;
+  // What the log's mileage counts: kilometres are made miles only for a log in miles.
+  DistanceUnit logDistance = DistanceUnit::miles;
 };
+
+// The units an import gives the log: to one that held no records, kilometres kept make
+// it a log in km, and the rules' currency its currency; nothing that it has already.
+// `mismatch` says, for a log with records, that its rows' kilometres were kept in a log
+// that is not in km.
+struct ImportedUnits {
+  UnitsGiven given;
+  bool mismatch = false;
+};
+ImportedUnits importedUnits(const ImportRules& rules, const LogUnits& log, bool logHadRecords);
 
 // How the rows' services were found: given by the rules (a map line, or a fixed text),
 // made a preset's exact text, or taken as they came; and the commonest of those taken as

@@ -1,5 +1,7 @@
 #include "import/ImportRules.h"
 
+#include "core/LogUnits.h"
+
 #include <utility>
 
 #include "import/DateFormat.h"
@@ -268,6 +270,12 @@ class Parser {
       } else {
         throw LineProblem{"distance \"" + std::string(unit) + "\": miles, km (made miles) or km kept (as entered)"};
       }
+    } else if (keyword == "currency") {
+      const std::string_view currency = words.rest();
+      if (const std::string problem = currencyProblem(currency); !problem.empty()) {
+        throw LineProblem{"currency \"" + std::string(currency) + "\": " + problem};
+      }
+      rules_.currency = std::string(currency);
     } else if (keyword == "ignore") {
       do {
         rules_.ignored.push_back(column(words, number));
@@ -281,7 +289,7 @@ class Parser {
     } else {
       throw LineProblem{"\"" + keyword +
                         "\" is no rule (fields, skip, separator, date-format, decimal-mark, thousands-separator, "
-                        "currency-sign, distance, date, stored-date, mileage, service, cost, ignore, map, if)"};
+                        "currency-sign, distance, currency, date, stored-date, mileage, service, cost, ignore, map, if)"};
     }
   }
 

@@ -22,6 +22,7 @@
 //   thousands-separator .                        , . ' space none
 //   currency-sign any                            any (before or after), none
 //   distance km                                  miles, km (made miles), km kept
+//   currency EUR                                 the amounts', for a log without records
 //   date %Date                                   a value from a column: %NAME, %"A NAME", %3
 //   mileage %Odometer or %Mileage                the first of them the file has
 //   cost %price * %gallons                       a product, to the cent
@@ -96,6 +97,8 @@ struct ImportRules {
   NumberForm numbers{'.', ",", true, true};
   bool thousandsStated = false;
   Distance distance = Distance::miles;
+  // The currency the file's amounts are in: a symbol or an ISO 4217 code.
+  std::optional<std::string> currency;
   ValueSources values;
   std::vector<ColumnRef> ignored;
   std::vector<ServiceMap> maps;

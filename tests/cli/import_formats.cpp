@@ -65,12 +65,17 @@ TEST_F(ImportFormats, EachFixtureImportsAsItsRulesReadItAndASecondTimeAddsNothin
       // US dates and dollars; "oil change " and the row given twice.
       {"LubeLogger, US", {"--from", "lubelogger", fixtures + "lubelogger-us.csv"}, serviceRecords,
        "log 1: 5 records added (records 1 to 5); 1 duplicate skipped" + once, 6},
-      // British dates and pounds, newest first.
+      // British dates and pounds, newest first; the log, empty, takes the pounds.
       {"LubeLogger, British", {"--from", "lubelogger-uk", fixtures + "lubelogger-uk.csv"}, serviceRecords,
-       "log 1: 5 records added (records 1 to 5)\n", 5},
-      // ";" between fields, "1.234,50 €", a day without its leading zero.
+       "log 1: 5 records added (records 1 to 5)\nunits.txt:4: log 1: currency GBP, as the rules give a log without "
+       "records\n",
+       5},
+      // ";" between fields, "1.234,50 €", a day without its leading zero; kilometres kept
+      // and euros, which the empty log takes.
       {"LubeLogger, German", {"--from", "lubelogger-de", fixtures + "lubelogger-de.csv"}, fourRecords,
-       "log 1: 4 records added (records 1 to 4)\n", 4},
+       "log 1: 4 records added (records 1 to 4)\nunits.txt:4: log 1: distance km, currency EUR, as the rules give a "
+       "log without records\n",
+       4},
       // The same through the US rules with the command line's overrides.
       {"LubeLogger, German by options",
        {"--from", "lubelogger", "--date-format", "%d.%m.%Y", "--separator", ";", "--decimal-mark", ",",
@@ -106,6 +111,7 @@ TEST_F(ImportFormats, EachFixtureImportsAsItsRulesReadItAndASecondTimeAddsNothin
     SCOPED_TRACE(c.name);
     folder.write("TANLIST.DAT", directoryFile({slot1}));
     folder.write("TNVL1.DAT", "");
+    std::remove("units.txt");
     CliRun run = import(c.args);
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.err, "");
@@ -286,7 +292,7 @@ TEST_F(ImportFormats, ARulesFileThatDoesNotReadIsRefusedLineByLine) {
   const Case cases[] = {
       {"a word that is no rule", columns + "colour red\n",
        "r.rules:5: \"colour\" is no rule (fields, skip, separator, date-format, decimal-mark, thousands-separator, "
-       "currency-sign, distance, date, stored-date, mileage, service, cost, ignore, map, if)\n"},
+       "currency-sign, distance, currency, date, stored-date, mileage, service, cost, ignore, map, if)\n"},
       {"forms that are none", "separator |\ndate-format %d/%m\ndecimal-mark '\ndistance furlongs\n" + columns,
        "r.rules:1: separator \"|\": one of , ; tab\n"
        "r.rules:2: date-format \"%d/%m\": a date format names the day (%d), the month (%m) and the year (%Y or %y) "

@@ -108,6 +108,37 @@ TEST_F(KmLog, UnitsTxtIsBackedUpCheckedAndShownAsADataFile) {
   EXPECT_EQ(runCli({"show", "units.txt"}).out, units);
 }
 
+// The import's kilometres and currency: an empty log takes them, one with records is told.
+TEST_F(KmLog, AnImportGivesAnEmptyLogItsUnits) {
+  folder.write("TNVL1.DAT", "");
+  folder.write("km.csv", "Date,Km,Service,Cost\n2024-01-15,64000,Oil change,89.90\n");
+  folder.write("kept.rules", "mileage %Km\ndistance km kept\ncurrency EUR\ndate %Date\nservice %Service\ncost %Cost\n");
+  CliRun run = runCli({"import", "csv", "--log", "1", "--rules", "kept.rules", "km.csv", "--dry-run"});
+  EXPECT_NE(run.out.find("\nunits.txt would say: log 1: distance km, currency EUR\n"), std::string::npos) << run.out;
+  EXPECT_FALSE(folder.exists("units.txt")) << "a dry run writes nothing";
+  run = runCli({"import", "csv", "--log", "1", "--rules", "kept.rules", "km.csv"});
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.out.substr(run.out.find('\n') + 1),
+            "units.txt:4: log 1: distance km, currency EUR, as the rules give a log without records\n");
+  // Kilometres the rules would make miles stay kilometres in a log kept in km.
+  folder.write("made.rules", "mileage %Km\ndistance km\ndate %Date\nservice %Service\ncost %Cost\n");
+  folder.write("km.csv", "Date,Km,Service,Cost\n2024-06-15,80000,Oil change,91.00\n");
+  run = runCli({"import", "csv", "--log", "1", "--rules", "made.rules", "km.csv"});
+  EXPECT_EQ(run.out, "log 1: 1 record added (records 2 to 2)\n");
+  EXPECT_NE(runCli({"export", "csv", "--log", "1"}).out.find(",80000,"), std::string::npos);
+
+  // A log with records keeps its units, and is told the rows' are not its own.
+  ASSERT_EQ(runCli({"log", "set", "1", "--distance", "miles"}).status, 0);
+  const std::string units = folder.read("units.txt");
+  folder.write("km.csv", "Date,Km,Service,Cost\n2024-09-15,95000,Tyres,400\n");
+  run = runCli({"import", "csv", "--log", "1", "--rules", "kept.rules", "km.csv"});
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.err,
+            "tanvel: warning: the rows' kilometres are kept as entered, and log 1 is kept in miles (tanvel log set 1 "
+            "--distance km)\n");
+  EXPECT_EQ(folder.read("units.txt"), units);
+}
+
 // A car kept in kilometres and euros, from an import that kept them.
 struct GolfInKm : ::testing::Test {
   TempFolder folder;

@@ -139,7 +139,7 @@ struct ImportCsv {
       return 1;
     }
     const std::optional<PresetTable> table = presets(context);
-    const ImportOptions options{lenient, context.today.year, table ? &*table : nullptr};
+    const ImportOptions options{lenient, context.today.year, table ? &*table : nullptr, context.units.distance};
     const std::string shown = file == "-" ? "standard input" : file;
     ImportCheck check = checkImport(csv, shown, *rules, options);
     if (!check.problems.empty()) {
@@ -151,6 +151,12 @@ struct ImportCsv {
     std::vector<ImportedRow>& rows = check.rows;
     if (!keepOrder) orderRows(rows);
     const std::vector<NumberedRecord> records = logRecords(context.records);
+    const ImportedUnits units = importedUnits(*rules, context.units, !records.empty());
+    if (units.mismatch) {
+      sayProblem(context.err, "warning: the rows' kilometres are kept as entered, and " + log + " is kept in " +
+                                  distanceName(context.units.distance) + " (tanvel log set " +
+                                  std::to_string(context.log) + " --distance km)");
+    }
     const std::size_t duplicates = allowDuplicates ? 0 : dropDuplicates(records, rows);
     const std::string skipped =
         duplicates == 0 ? std::string()
@@ -175,6 +181,9 @@ struct ImportCsv {
       context.out << importListing(rows, placement) << importReport(check, duplicates);
       context.out << log << ": " << count << " would be added" << range << skipped
                   << "; nothing written, and the figures may change if the log does\n";
+      if (units.given != UnitsGiven{}) {
+        context.out << unitsFileName << " would say: " << unitsLine(context.log, units.given) << "\n";
+      }
       return 0;
     }
     const RecordsAdded added = addRecords(context.records, context.directory, context.log, context.entry.number(),
@@ -187,6 +196,17 @@ struct ImportCsv {
                     failureText(*added.stampFailure)};
     }
     context.out << log << ": " << count << " added" << range << skipped << "\n";
+    if (units.given != UnitsGiven{}) {
+      // The records are in; the units a log without records takes from the rules follow.
+      const UnitsEdit edit = setUnits(readUnitsText().text, context.log, units.given);
+      if (!edit.error.empty()) throw Refusal{edit.error};
+      writeUnits(edit.text);
+      for (const UnitsLine& line : parseUnits(edit.text).logs) {
+        if (line.log != context.log) continue;
+        context.out << unitsFileName << ":" << line.line << ": " << unitsLine(line.log, line.given)
+                    << ", as the rules give a log without records\n";
+      }
+    }
     return 0;
   }
 };
