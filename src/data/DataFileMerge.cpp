@@ -5,6 +5,7 @@
 #include <map>
 #include <optional>
 #include <tuple>
+#include <unordered_set>
 
 #include "core/Date.h"
 #include "core/Numbers.h"
@@ -88,11 +89,17 @@ std::vector<LogRecord> recordsOf(std::string_view file) {
 }
 
 // Records go where the screens would add them: the first free record, then the next.
+std::string fieldsOf(const LogRecord& r) { return std::string(r.bytes.data(), LogRecord::costOffset + 6); }
+
 void addRecords(std::vector<LogRecord>& records, std::string_view name, const std::vector<LogRecord>& additions,
                 MergeOutcome& outcome) {
+  // A full log against a full copy is a billion comparisons one by one.
+  std::unordered_set<std::string> held;
+  for (const LogRecord& r : records)
+    if (!r.isFree()) held.insert(fieldsOf(r));
   std::size_t next = 0;
   for (const LogRecord& record : additions) {
-    if (std::any_of(records.begin(), records.end(), [&](const LogRecord& r) { return sameFields(r, record); })) continue;
+    if (!held.insert(fieldsOf(record)).second) continue;
     while (next < records.size() && !records[next].isFree()) ++next;
     if (next == records.size()) records.emplace_back();
     records[next] = record;

@@ -318,7 +318,7 @@ std::vector<IntervalsLine> intervalsForLog(const std::vector<IntervalsLine>& lin
 std::string intervalsLine(std::string_view service, const ServiceIntervals& intervals) {
   std::string line;
   const bool quote = service.find(':') != std::string_view::npos || service.empty() || service.front() == '#' ||
-                     service.front() == '"';
+                     service.front() == '"' || service.front() == '[';
   if (quote) {
     line += '"';
     for (char c : service) line += c == '"' ? std::string("\"\"") : std::string(1, c);

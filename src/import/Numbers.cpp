@@ -140,11 +140,11 @@ DecimalReading readNumber(std::string_view text, const NumberForm& form) {
   };
   const bool signFirst = takeSign();
   if (const std::size_t currency = currencySignLength(rest); currency > 0) {
-    if (!form.currencyBefore) return {std::nullopt, Problem::currencySign, "a currency sign"};
+    if (!form.currencyBefore) return {std::nullopt, Problem::currencySign, "a currency sign", {}};
     rest = withoutBlanks(rest.substr(currency));
     if (!signFirst) takeSign();
   } else if (const std::size_t after = currencySignBefore(rest); after > 0) {
-    if (!form.currencyAfter) return {std::nullopt, Problem::currencySign, "a currency sign"};
+    if (!form.currencyAfter) return {std::nullopt, Problem::currencySign, "a currency sign", {}};
     rest = withoutBlanks(rest.substr(0, rest.size() - after));
   }
   // A plain decimal as it stands, as most are; the others made one.
@@ -156,18 +156,18 @@ DecimalReading readNumber(std::string_view text, const NumberForm& form) {
                                                                                 std::string_view::npos);
   if (!plain) {
     std::optional<std::string> converted = plainDigits(rest, form);
-    if (!converted) return {std::nullopt, Problem::notANumber, "not a number"};
+    if (!converted) return {std::nullopt, Problem::notANumber, "not a number", {}};
     made = std::move(*converted);
     digits = made;
   }
-  if (!wellFormed(digits)) return {std::nullopt, Problem::notANumber, "not a number"};
+  if (!wellFormed(digits)) return {std::nullopt, Problem::notANumber, "not a number", {}};
   float value = 0;
   const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
   const float magnitude = std::fabs(value);
   // Below 2^-128 the record's format has no value but zero; above largestSingle none at all.
   if (error == std::errc::result_out_of_range || end != digits.data() + digits.size() ||
       magnitude > largestSingle || (magnitude != 0 && magnitude < 0x1p-128f)) {
-    return {std::nullopt, Problem::outOfRange, "outside what a record holds (about 2.9E-39 to 1.7E+38)"};
+    return {std::nullopt, Problem::outOfRange, "outside what a record holds (about 2.9E-39 to 1.7E+38)", {}};
   }
   return {negative ? -value : value, Problem::none, {}, (negative ? "-" : "") + std::string(digits)};
 }

@@ -101,6 +101,8 @@ TEST(IntervalsFile, WrittenLinesReadBack) {
       {"A/C: recharge", {{}, TimeInterval{2, Unit::weeks}}, "\"A/C: recharge\": 2 weeks"},
       {"#1 \"special\"", {7, {}}, "\"#1 \"\"special\"\"\": 7 miles"},
       {"\"quoted\" ok", {{}, TimeInterval{1, Unit::days}}, "\"\"\"quoted\"\" ok\": 1 day"},
+      // Unquoted it would read as a section's heading.
+      {"[log 2] oil", {5000, {}}, "\"[log 2] oil\": 5000 miles"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.service);
