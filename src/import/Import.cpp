@@ -147,6 +147,9 @@ class Checker {
       headerLine_ = first < table.rows.size() ? table.rows[first].front().line : 1;
       names_ = *rules_.fields;
     }
+    for (std::size_t i = 0; i < names_.size(); ++i) {
+      if (equalIgnoringAsciiCase(names_[i], "Record")) recordColumn_ = i;
+    }
     if (!resolve()) return std::move(result_);
     content_.assign(names_.size(), 0);
     for (std::size_t r = first; r < table.rows.size(); ++r) readRow(table.rows[r]);
@@ -344,6 +347,13 @@ class Checker {
     }
     ImportedRow imported;
     imported.line = line;
+    if (recordColumn_) {
+      const std::string_view number = trimmed(row[*recordColumn_].text);
+      int value = 0;
+      bool digits = !number.empty() && number.size() <= 5;
+      for (char c : number) digits = digits && c >= '0' && c <= '9' && ((value = value * 10 + (c - '0')), true);
+      if (digits) imported.record = value;
+    }
     const Resolved* mileage = values[index(RecordValue::mileage)];
     bool good = number(row, mileage, imported.mileage);
     if (good) imported.mileage = inMiles(imported.mileage);
@@ -677,6 +687,7 @@ class Checker {
   bool wholeRowTested_ = false;
   std::vector<bool> used_;
   std::vector<std::size_t> content_;
+  std::optional<std::size_t> recordColumn_;  // the program's own export's Record
   std::map<std::string, std::size_t, std::less<>> unmatched_;
   std::vector<std::string> presets_;  // without their trailing blanks, the empty ones left out
 };
@@ -728,7 +739,7 @@ void appendKey(std::string& keys, const ImportedRow& row) {
 
 }  // namespace
 
-std::size_t dropDuplicates(const std::vector<NumberedRecord>& log, std::vector<ImportedRow>& rows) {
+std::size_t dropDuplicates(const std::vector<NumberedRecord>& log, std::vector<ImportedRow>& rows, bool amongRows) {
   // Every key in one buffer, and their hashes sorted: equal keys meet as neighbours,
   // without a node allocated for each row.
   std::string keys;
@@ -747,6 +758,7 @@ std::size_t dropDuplicates(const std::vector<NumberedRecord>& log, std::vector<I
     // In the order of the file: each is a duplicate of an earlier one with its key.
     for (std::size_t a = start + 1; a < end; ++a) {
       for (std::size_t b = start; b < a && !duplicate[hashes[a].second]; ++b) {
+        if (!amongRows && hashes[b].second >= log.size()) continue;
         duplicate[hashes[a].second] = key(hashes[a].second) == key(hashes[b].second);
       }
     }

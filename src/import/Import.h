@@ -23,6 +23,7 @@ struct ImportedRow {
   std::string service;  // code page 437, at most 47 characters
   float cost = 0;
   int line = 0;             // the file's line the row begins on
+  std::optional<int> record;  // its Record column's number, in the program's own export
   std::optional<Date> day;  // the day its date names, for the order
 };
 
@@ -86,7 +87,10 @@ void orderRows(std::vector<ImportedRow>& rows);
 
 // The rows whose stored date, mileage, service and cost are those of a record of the
 // log or of an earlier row, taken out; how many were.
-std::size_t dropDuplicates(const std::vector<NumberedRecord>& log, std::vector<ImportedRow>& rows);
+// `amongRows` false: only those of a record of the log (the program's own export, whose
+// rows are records and may be alike).
+std::size_t dropDuplicates(const std::vector<NumberedRecord>& log, std::vector<ImportedRow>& rows,
+                           bool amongRows = true);
 
 // One line when the rows begin before the log's last record, by its date or by its
 // mileage (history added after newer records); empty when they do not.
