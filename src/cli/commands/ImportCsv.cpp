@@ -3,6 +3,7 @@
 // nothing written.
 #include <CLI/CLI.hpp>
 
+#include "data/FuelFile.h"
 #include "cli/CommandTable.h"
 #include "import/DateFormat.h"
 #include "import/Import.h"
@@ -218,8 +219,21 @@ struct ImportCsv {
       }
       return 0;
     }
-    const RecordsAdded added = addRecords(context.records, context.directory, context.log, context.entry.number(),
-                                          placement.first, placement.records, stampText(context.today));
+    // The fill-ups' lines ahead of their records, taken back when the records are not written.
+    FuelAddition fills;
+    if (const std::string problem = fills.add(importedFills(rows, placement.numbers, context.log, context.units.volume));
+        !problem.empty()) {
+      throw Refusal{problem};
+    }
+    RecordsAdded added;
+    try {
+      added = addRecords(context.records, context.directory, context.log, context.entry.number(), placement.first,
+                         placement.records, stampText(context.today));
+    } catch (...) {
+      fills.undo();
+      throw;
+    }
+    if (!added.unwritable.empty()) fills.undo();
     if (!added.unwritable.empty()) {
       throw Refusal{added.unwritable + " cannot be written (a read-only file or disk); nothing was imported"};
     }
@@ -227,7 +241,7 @@ struct ImportCsv {
       throw Refusal{log + ": " + count + " added" + range + ", but its last-entry date could not be set: " +
                     failureText(*added.stampFailure)};
     }
-    context.out << log << ": " << count << " added" << range << skipped << "\n";
+    context.out << log << ": " << count << " added" << range << skipped << fills.said() << "\n";
     if (!check.passedOver.empty()) context.out << notKept(check.passedOver) << "\n";
     if (units.given != UnitsGiven{}) {
       // The records are in; the units a log without records takes from the rules follow.
