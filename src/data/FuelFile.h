@@ -85,4 +85,23 @@ FuelReading readFuel();
 // Replaces fuel.txt (or creates it) in one step; a failure leaves the old file whole.
 void writeFuel(std::string_view text);
 
+// Fills written ahead of their records, so that a record is never a fill-up nobody
+// knows of (a line whose record never came is only stale): `add` writes them, or says
+// why it cannot (fuel.txt does not read, or would grow past longestFuelFile) writing
+// nothing; `undo` puts the file back as it was, for records that could not be written.
+class FuelAddition {
+ public:
+  std::string add(const std::vector<FillLine>& fills);
+  void undo() const;
+  int firstLine() const { return firstLine_; }  // the first added fill's line
+  // "; 12 fill-ups in fuel.txt (lines 3 to 14)", or nothing for none.
+  std::string said() const;
+
+ private:
+  std::string before_;
+  bool existed_ = false, written_ = false;
+  int firstLine_ = 0, lastLine_ = 0;
+  std::size_t count_ = 0;
+};
+
 }  // namespace tanvel

@@ -147,6 +147,9 @@ class Checker {
       headerLine_ = first < table.rows.size() ? table.rows[first].front().line : 1;
       names_ = *rules_.fields;
     }
+    for (std::size_t i = 0; i < names_.size(); ++i) {
+      if (equalIgnoringAsciiCase(names_[i], "Record")) recordColumn_ = i;
+    }
     if (!resolve()) return std::move(result_);
     content_.assign(names_.size(), 0);
     for (std::size_t r = first; r < table.rows.size(); ++r) readRow(table.rows[r]);
@@ -344,6 +347,13 @@ class Checker {
     }
     ImportedRow imported;
     imported.line = line;
+    if (recordColumn_) {
+      const std::string_view number = trimmed(row[*recordColumn_].text);
+      int value = 0;
+      bool digits = !number.empty() && number.size() <= 5;
+      for (char c : number) digits = digits && c >= '0' && c <= '9' && ((value = value * 10 + (c - '0')), true);
+      if (digits) imported.record = value;
+    }
     const Resolved* mileage = values[index(RecordValue::mileage)];
     bool good = number(row, mileage, imported.mileage);
     if (good) imported.mileage = inMiles(imported.mileage);
@@ -352,6 +362,7 @@ class Checker {
     good = service(row, values[index(RecordValue::service)], imported.service, kind) && good;
     good = cost(row, values[index(RecordValue::cost)], imported.cost) && good;
     good = dateOf(row, values[index(RecordValue::date)], values[index(RecordValue::storedDate)], imported) && good;
+    good = fill(row, values, imported) && good;
     if (!good) return;
     count(imported.service, kind);
     for (std::size_t i = 0; i < row.size(); ++i) {
@@ -433,6 +444,39 @@ class Checker {
     }
     out = static_cast<float>(product);
     return true;
+  }
+
+  // The fill-up a row is, where the rules give a volume: its volume and flags.
+  bool fill(const CsvRow& row, const std::array<const Resolved*, recordValueCount>& values, ImportedRow& out) {
+    const Resolved* volume = values[index(RecordValue::volume)];
+    if (!volume) return true;
+    float single = 0;
+    std::string decimal;
+    if (!number(row, volume, single, &decimal)) return false;
+    if (single <= 0) return true;  // no fuel: a record like any other
+    double exact = 0;
+    std::from_chars(decimal.data(), decimal.data() + decimal.size(), exact);
+    out.volume = exact;
+    bool good = true;
+    const auto flag = [&](RecordValue value, bool& to) {
+      const Resolved* source = values[index(value)];
+      if (!source) return false;
+      const std::string_view text = source->source->fixed ? std::string_view(*source->source->fixed)
+                                                          : std::string_view(row[*source->column].text);
+      const std::optional<bool> yes = yesOrNo(text);
+      if (!yes) {
+        problem(row[source->column.value_or(0)], source->name, "\"" + std::string(trimmed(text)) + "\": neither yes nor no");
+        good = false;
+        return false;
+      }
+      to = *yes;
+      return true;
+    };
+    bool full = true;
+    if (flag(RecordValue::full, full)) out.partial = !full;
+    flag(RecordValue::partial, out.partial);
+    flag(RecordValue::missed, out.missed);
+    return good;
   }
 
   // Kilometres made whole miles, the odometer's unit, where the rules ask for it.
@@ -677,6 +721,7 @@ class Checker {
   bool wholeRowTested_ = false;
   std::vector<bool> used_;
   std::vector<std::size_t> content_;
+  std::optional<std::size_t> recordColumn_;  // the program's own export's Record
   std::map<std::string, std::size_t, std::less<>> unmatched_;
   std::vector<std::string> presets_;  // without their trailing blanks, the empty ones left out
 };
@@ -728,7 +773,7 @@ void appendKey(std::string& keys, const ImportedRow& row) {
 
 }  // namespace
 
-std::size_t dropDuplicates(const std::vector<NumberedRecord>& log, std::vector<ImportedRow>& rows) {
+std::size_t dropDuplicates(const std::vector<NumberedRecord>& log, std::vector<ImportedRow>& rows, bool amongRows) {
   // Every key in one buffer, and their hashes sorted: equal keys meet as neighbours,
   // without a node allocated for each row.
   std::string keys;
@@ -747,6 +792,7 @@ std::size_t dropDuplicates(const std::vector<NumberedRecord>& log, std::vector<I
     // In the order of the file: each is a duplicate of an earlier one with its key.
     for (std::size_t a = start + 1; a < end; ++a) {
       for (std::size_t b = start; b < a && !duplicate[hashes[a].second]; ++b) {
+        if (!amongRows && hashes[b].second >= log.size()) continue;
         duplicate[hashes[a].second] = key(hashes[a].second) == key(hashes[b].second);
       }
     }
@@ -806,6 +852,26 @@ Placement placeRows(const RecordFile& log, const std::vector<ImportedRow>& rows)
   }
   placement.last = scanner.number();
   return placement;
+}
+
+std::vector<FillLine> importedFills(const std::vector<ImportedRow>& rows, const std::vector<int>& numbers, int log,
+                                    VolumeUnit unit) {
+  std::vector<FillLine> fills;
+  for (std::size_t i = 0; i < rows.size() && i < numbers.size(); ++i) {
+    const ImportedRow& row = rows[i];
+    if (!row.volume || !row.day) continue;
+    FillLine fill;
+    fill.log = log;
+    fill.record = numbers[i];
+    fill.date = *row.day;
+    fill.mileage = row.mileage;
+    fill.volume = *row.volume;
+    fill.unit = unit;
+    fill.partial = row.partial;
+    fill.missedBefore = row.missed;
+    fills.push_back(std::move(fill));
+  }
+  return fills;
 }
 
 ImportedUnits importedUnits(const ImportRules& rules, const LogUnits& log, bool logHadRecords) {

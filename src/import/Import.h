@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "data/FuelFile.h"
 #include "import/ImportRules.h"
 #include "core/Date.h"
 #include "data/LogRecord.h"
@@ -23,7 +24,12 @@ struct ImportedRow {
   std::string service;  // code page 437, at most 47 characters
   float cost = 0;
   int line = 0;             // the file's line the row begins on
+  std::optional<int> record;  // its Record column's number, in the program's own export
   std::optional<Date> day;  // the day its date names, for the order
+  // A fill-up's, where the rules give a volume and the row one above 0: the volume as
+  // written, and its flags.
+  std::optional<double> volume;
+  bool partial = false, missed = false;
 };
 
 struct ImportOptions {
@@ -86,7 +92,10 @@ void orderRows(std::vector<ImportedRow>& rows);
 
 // The rows whose stored date, mileage, service and cost are those of a record of the
 // log or of an earlier row, taken out; how many were.
-std::size_t dropDuplicates(const std::vector<NumberedRecord>& log, std::vector<ImportedRow>& rows);
+// `amongRows` false: only those of a record of the log (the program's own export, whose
+// rows are records and may be alike).
+std::size_t dropDuplicates(const std::vector<NumberedRecord>& log, std::vector<ImportedRow>& rows,
+                           bool amongRows = true);
 
 // One line when the rows begin before the log's last record, by its date or by its
 // mileage (history added after newer records); empty when they do not.
@@ -106,5 +115,10 @@ struct Placement {
   std::size_t placed = 0;    // the rows that found a free record
 };
 Placement placeRows(const RecordFile& log, const std::vector<ImportedRow>& rows);
+
+// The fill-ups among the rows, placed in records `numbers` (as placeRows gives them) of
+// log `log`, their volumes in `unit`: a line of fuel.txt each.
+std::vector<FillLine> importedFills(const std::vector<ImportedRow>& rows, const std::vector<int>& numbers, int log,
+                                    VolumeUnit unit);
 
 }  // namespace tanvel

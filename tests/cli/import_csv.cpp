@@ -329,8 +329,9 @@ TEST_F(ImportCsv, RefusesAMileageBelowOneOrTakesItWithAWarningWhenLenient) {
   const Files before = filesIn(folder.path());
   CliRun run = import(csv);
   EXPECT_EQ(run.status, 1);
-  EXPECT_EQ(run.err, "in.csv:3: column Odometer: empty" + reason + "in.csv:4: column Odometer: \"0.5\"" + reason +
-                         "in.csv:5: column Odometer: \"-3\"" + reason);
+  // One cause on two rows is said once, the first row's value shown.
+  EXPECT_EQ(run.err, "in.csv:3: column Odometer: empty" + reason + "in.csv: rows 4-5 (2 rows): column Odometer: \"0.5\"" +
+                         reason);
   EXPECT_EQ(filesIn(folder.path()), before);
 
   run = import(csv, {"--lenient"});

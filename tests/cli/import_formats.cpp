@@ -64,33 +64,33 @@ TEST_F(ImportFormats, EachFixtureImportsAsItsRulesReadItAndASecondTimeAddsNothin
   const Format cases[] = {
       // US dates and dollars; "oil change " and the row given twice.
       {"LubeLogger, US", {"--from", "lubelogger", fixtures + "lubelogger-us.csv"}, serviceRecords,
-       "log 1: 5 records added (records 1 to 5); 1 duplicate skipped" + once, 6},
+       "log 1: 5 records added (records 1 to 5); 1 duplicate skipped" + once + "Notes 3, Tags 4 not kept (no record holds them)\n", 6},
       // British dates and pounds, newest first; the log, empty, takes the pounds.
       {"LubeLogger, British", {"--from", "lubelogger-uk", fixtures + "lubelogger-uk.csv"}, serviceRecords,
-       "log 1: 5 records added (records 1 to 5)\nunits.txt:4: log 1: currency GBP, as the rules give a log without "
-       "records\n",
+       "log 1: 5 records added (records 1 to 5)\nNotes 2 not kept (no record holds them)\nunits.txt:4: log 1: currency "
+       "GBP, as the rules give a log without records\n",
        5},
       // ";" between fields, "1.234,50 €", a day without its leading zero; kilometres kept
       // and euros, which the empty log takes.
       {"LubeLogger, German", {"--from", "lubelogger-de", fixtures + "lubelogger-de.csv"}, fourRecords,
-       "log 1: 4 records added (records 1 to 4)\nunits.txt:4: log 1: distance km, currency EUR, as the rules give a "
-       "log without records\n",
+       "log 1: 4 records added (records 1 to 4)\nNotes 2, Tags 1 not kept (no record holds them)\nunits.txt:4: log 1: "
+       "distance km, currency EUR, as the rules give a log without records\n",
        4},
       // The same through the US rules with the command line's overrides.
       {"LubeLogger, German by options",
        {"--from", "lubelogger", "--date-format", "%d.%m.%Y", "--separator", ";", "--decimal-mark", ",",
         fixtures + "lubelogger-de.csv"},
-       fourRecords, "log 1: 4 records added (records 1 to 4)\n", 4},
+       fourRecords, std::string("log 1: 4 records added (records 1 to 4)\n") + "Notes 2, Tags 1 not kept (no record holds them)\n", 4},
       {"LubeLogger, US, as they came", {"--from", "lubelogger", "--no-snap", fixtures + "lubelogger-us.csv"},
        {recordBytes(41250, "01-15-24", "Oil Change", 49.95f), recordBytes(42100, "03-02-24", "Tire Rotation", 25),
         recordBytes(45010, "06-20-24", "Brake Service", 1234.5f), recordBytes(46300, "07-18-24", "oil change", 52.1f),
         recordBytes(48770, "11-05-24", "Wiper Blades", 19.99f)},
-       "log 1: 5 records added (records 1 to 5); 1 duplicate skipped" + once, 6},
+       "log 1: 5 records added (records 1 to 5); 1 duplicate skipped" + once + "Notes 3, Tags 4 not kept (no record holds them)\n", 6},
       // Fill-ups as Fuel records, the price a gallon times the gallons to the cent.
       {"Fuelly", {"--from", "fuelly", fixtures + "fuelly.csv"},
        {recordBytes(41000, "01-10-24", "Fuel", 43.24f), recordBytes(41310, "01-24-24", "Fuel", 43.74f),
         recordBytes(41630, "02-07-24", "Fuel", 42.36f), recordBytes(41907, "02-21-24", "Fuel", 41.03f)},
-       "log 1: 4 records added (records 1 to 4)\n", 4},
+       std::string("log 1: 4 records added (records 1 to 4); 4 fill-ups in fuel.txt (lines 2 to 5)\n") + "car_name 4, model 4, mpg 3, miles 3, city_percentage 4, date_added 4, tags 1, notes 1 not kept (no record holds them)\n", 4},
       // ";" and decimal commas; a map by a pattern and one by the whole text.
       {"semicolons and decimal commas", {"--rules", fixtures + "semicolons.rules", fixtures + "semicolons.csv"},
        {recordBytes(41250, "01-15-24", "Oil change", 49.95f), recordBytes(42100, "03-02-24", "Oil filter", 12.4f),
@@ -105,7 +105,7 @@ TEST_F(ImportFormats, EachFixtureImportsAsItsRulesReadItAndASecondTimeAddsNothin
       {"no header", {"--rules", fixtures + "no-header.rules", fixtures + "no-header.csv"},
        {recordBytes(41250, "01-15-24", "Oil change", 49.95f), recordBytes(42100, "03-02-24", "Tire rotation", 25),
         recordBytes(45010, "06-20-24", "Brake service", 234.5f)},
-       "log 1: 3 records added (records 1 to 3)\n", 3},
+       "log 1: 3 records added (records 1 to 3)\nshop 2 not kept (no record holds them)\n", 3},
   };
   for (const Format& c : cases) {
     SCOPED_TRACE(c.name);
@@ -130,7 +130,7 @@ TEST_F(ImportFormats, EachFixtureImportsAsItsRulesReadItAndASecondTimeAddsNothin
 
 TEST_F(ImportFormats, ADuplicateIsTakenWithAllowDuplicates) {
   CliRun run = import({"--from", "lubelogger", "--allow-duplicates", fixtures + "lubelogger-us.csv"});
-  EXPECT_EQ(run.out, "log 1: 6 records added (records 1 to 6)\n");
+  EXPECT_EQ(run.out, "log 1: 6 records added (records 1 to 6)\nNotes 3, Tags 4 not kept (no record holds them)\n");
   EXPECT_EQ(folder.read("TNVL1.DAT").substr(0, 2 * 128), serviceRecords[0] + serviceRecords[0]);
 }
 
@@ -152,6 +152,8 @@ TEST_F(ImportFormats, TheDryRunSaysWhatWouldBeStoredAndWhatIsNot) {
             "as they came and no preset, the commonest: \"Wiper Blades\" 1\n"
             "columns no record holds, passed over (the rows with content in each): Notes 3, Tags 4\n"
             "duplicates: 2 rows have the date, mileage, service and cost of a record of the log or of an earlier row\n"
+            "map lines for a rules file (--rules), to copy and change:\n"
+            "  map /^Wiper Blades$/i to \"Wiper Blades\"\n"
             "log 1: 4 records would be added (records 2 to 5); 2 duplicates skipped (--allow-duplicates takes them); "
             "nothing written, and the figures may change if the log does\n");
   EXPECT_EQ(filesIn(folder.path()), before);
@@ -159,8 +161,7 @@ TEST_F(ImportFormats, TheDryRunSaysWhatWouldBeStoredAndWhatIsNot) {
   const CliRun fuel = import({"--from", "fuelly", "--dry-run", fixtures + "fuelly.csv"});
   EXPECT_NE(fuel.out.find("services: 4 given by the rules, 0 made a preset's text, 0 as they came\n"
                           "columns no record holds, passed over (the rows with content in each): car_name 4, "
-                          "model 4, mpg 3, miles 3, city_percentage 4, date_added 4, tags 1, notes 1, "
-                          "missed_fuelup 4, partial_fuelup 4\n"),
+                          "model 4, mpg 3, miles 3, city_percentage 4, date_added 4, tags 1, notes 1\n"),
             std::string::npos)
       << fuel.out;
   const CliRun skipped = import({"--rules", fixtures + "no-header.rules", "--dry-run", fixtures + "no-header.csv"});
@@ -251,20 +252,13 @@ TEST_F(ImportFormats, AValueTheRulesCannotReadIsSaidAsItWouldRead) {
   };
   const std::string us = fixtures + "lubelogger-us.csv", de = fixtures + "lubelogger-de.csv";
   const Case cases[] = {
+      // One cause on many rows is said once, with the rows and the first one's value.
       {"US dates by the British rules", {"--from", "lubelogger-uk", us},
-       us + ":2: column Date: \"1/15/2024\": not a date as %d/%m/%Y; --date-format %m/%d/%Y reads it as 2024-01-15\n" +
-           us + ":4: column Date: \"6/20/2024\": not a date as %d/%m/%Y; --date-format %m/%d/%Y reads it as 2024-06-20\n" +
-           us + ":5: column Date: \"7/18/2024\": not a date as %d/%m/%Y; --date-format %m/%d/%Y reads it as 2024-07-18\n" +
-           us + ":7: column Date: \"1/15/2024\": not a date as %d/%m/%Y; --date-format %m/%d/%Y reads it as 2024-01-15\n"},
+       us + ": rows 2, 4-5, 7 (4 rows): column Date: \"1/15/2024\": not a date as %d/%m/%Y; --date-format %m/%d/%Y "
+            "reads it as 2024-01-15\n"},
       {"German amounts by the US rules", {"--from", "lubelogger", "--separator", ";", "--date-format", "%d.%m.%Y", de},
-       de + ":2: column Cost: \"49,95 €\": not a number with \".\" as the decimal mark; --decimal-mark , reads it as "
-            "49.95\n" +
-           de + ":3: column Cost: \"25,00 €\": not a number with \".\" as the decimal mark; --decimal-mark , reads it as "
-                "25\n" +
-           de + ":4: column Cost: \"1.234,50 €\": not a number with \".\" as the decimal mark; --decimal-mark , reads it "
-                "as 1234.5\n" +
-           de + ":5: column Cost: \"52,10 €\": not a number with \".\" as the decimal mark; --decimal-mark , reads it as "
-                "52.1\n"},
+       de + ": rows 2-5 (4 rows): column Cost: \"49,95 €\": not a number with \".\" as the decimal mark; --decimal-mark , "
+            "reads it as 49.95\n"},
       {"a German file by the US rules", {"--from", "lubelogger", de},
        de + ":1: column Date: not in the header\n" + de + ":1: column Odometer: not in the header\n" + de +
            ":1: column Description: not in the header\n" + de + ":1: column Cost: not in the header\n"},
@@ -346,11 +340,14 @@ TEST_F(ImportFormats, APatternThatGivesUpIsSaidWithItsLine) {
 TEST(ImportFormatList, NamesTheShippedFormatsAndWhereTheyAre) {
   const CliRun run = runCli({"import", "--list-formats"});
   EXPECT_EQ(run.status, 0) << run.err;
-  for (const char* line : {"fuelly         Fuelly's fill-ups, each a Fuel record",
-                           "lubelogger     LubeLogger's service records from a server in the US",
-                           "lubelogger-de  LubeLogger's service records from a German server",
-                           "lubelogger-uk  LubeLogger's service records from a British server",
-                           "tanvel         TANVEL's own export (tanvel export csv), the default"}) {
+  for (const char* line : {"fuelly              Fuelly's fill-ups, each a Fuel record",
+                           "lubelogger          LubeLogger's service records from a server in the US",
+                           "lubelogger-de       LubeLogger's service records from a German server",
+                           "lubelogger-fuel     LubeLogger's fuel records from a server in the US",
+                           "lubelogger-fuel-de  LubeLogger's fuel records from a German server",
+                           "lubelogger-fuel-uk  LubeLogger's fuel records from a British server",
+                           "lubelogger-uk       LubeLogger's service records from a British server",
+                           "tanvel              TANVEL's own export (tanvel export csv), the default"}) {
     EXPECT_NE(run.out.find(line), std::string::npos) << line;
   }
   EXPECT_NE(run.out.find("/share/tanvel/import)\n"), std::string::npos) << run.out;

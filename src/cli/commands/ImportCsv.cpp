@@ -3,9 +3,11 @@
 // nothing written.
 #include <CLI/CLI.hpp>
 
+#include "data/FuelFile.h"
 #include "cli/CommandTable.h"
 #include "import/DateFormat.h"
 #include "import/Import.h"
+#include "import/ImportExplained.h"
 #include "import/ImportFormats.h"
 #include "import/Numbers.h"
 #include "core/Text.h"
@@ -30,6 +32,10 @@ struct ImportCsv {
   bool noSnap = false;
   std::string csv;
   std::optional<ImportRules> rules;
+  // The program's own export: its records back as they were, in their order, their
+  // texts as they are, none of them taken for a duplicate of another.
+  bool ownExport = false;
+  std::vector<NamedRules> others;
   std::vector<std::string> rulesProblems;
   CLI::Option* dateFormatOption = nullptr;
   CLI::Option* separatorOption = nullptr;
@@ -86,6 +92,8 @@ struct ImportCsv {
     csv = context.readInput(file);
     if (rulesPath.empty()) {
       rules = defaultImportRules();
+      ownExport = isOwnExport(csv);
+      if (!ownExport) others = otherFormats(context);
     } else {
       const std::string text = context.readInput(rulesPath, largestRules, "a rules file");
       RulesReading reading = readImportRules(text, rulesPath);
@@ -96,6 +104,21 @@ struct ImportCsv {
     if (separatorChar) rules->separator = *separatorChar;
     if (decimalMarkOption->count() > 0) rules->setDecimalMark(decimalMark.front());
     if (dateFormatOption->count() > 0) rules->dateFormat = dateFormat;
+  }
+
+  // The shipped formats but the program's own, for a file read without --from that is
+  // another tool's export.
+  static std::vector<NamedRules> otherFormats(const Context& context) {
+    std::vector<NamedRules> formats;
+    try {
+      for (const ShippedFormat& format : shippedFormats()) {
+        if (format.name == "tanvel") continue;
+        RulesReading reading = readImportRules(context.readInput(shippedFormat(format.name), largestRules), format.name);
+        if (reading.rules) formats.push_back({format.name, std::move(*reading.rules)});
+      }
+    } catch (const Refusal&) {
+    }
+    return formats;
   }
 
   // What --from may name, and the nearest of them to what it was given.
@@ -121,7 +144,7 @@ struct ImportCsv {
   // The presets services are snapped to: none with --no-snap, or where the folder has
   // none (a warning when its file does not read).
   std::optional<PresetTable> presets(Context& context) const {
-    if (noSnap) return std::nullopt;
+    if (noSnap || ownExport) return std::nullopt;
     try {
       return readPresets();
     } catch (const Failure& f) {
@@ -143,13 +166,20 @@ struct ImportCsv {
     const std::string shown = file == "-" ? "standard input" : file;
     ImportCheck check = checkImport(csv, shown, *rules, options);
     if (!check.problems.empty()) {
-      for (const std::string& problem : check.problems) context.err << problem << "\n";
+      const std::string lookalike = lookalikeFormat(csv, others, options, check.problems.size());
+      if (!lookalike.empty()) {
+        sayProblem(context.err, shown + ": this looks like a " + lookalike + " export: add --from " + lookalike);
+        return 1;
+      }
+      for (const std::string& problem : problemsByCause(check.problems, shown)) context.err << problem << "\n";
       return 1;
     }
     for (const std::string& warning : check.warnings) sayProblem(context.err, "warning: " + warning);
+    // Its texts are taken as they are, so none is said to match no preset.
+    if (ownExport) check.services.commonestUnmatched.clear();
     const std::string log = context.logName();
     std::vector<ImportedRow>& rows = check.rows;
-    if (!keepOrder) orderRows(rows);
+    if (!keepOrder) ownExport ? orderByRecord(rows) : orderRows(rows);
     const std::vector<NumberedRecord> records = logRecords(context.records);
     const ImportedUnits units = importedUnits(*rules, context.units, !records.empty());
     if (units.mismatch) {
@@ -157,7 +187,7 @@ struct ImportCsv {
                                   distanceName(context.units.distance) + " (tanvel log set " +
                                   std::to_string(context.log) + " --distance km)");
     }
-    const std::size_t duplicates = allowDuplicates ? 0 : dropDuplicates(records, rows);
+    const std::size_t duplicates = allowDuplicates ? 0 : dropDuplicates(records, rows, !ownExport);
     const std::string skipped =
         duplicates == 0 ? std::string()
                         : "; " + plural(duplicates, "duplicate", "duplicates") + " skipped (--allow-duplicates takes them)";
@@ -179,6 +209,9 @@ struct ImportCsv {
     const std::string count = plural(rows.size(), "record", "records");
     if (dryRun) {
       context.out << importListing(rows, placement) << importReport(check, duplicates);
+      const std::vector<std::string> maps = table ? mapSuggestions(check.services, &*table) : std::vector<std::string>{};
+      if (!maps.empty()) context.out << "map lines for a rules file (--rules), to copy and change:\n";
+      for (const std::string& map : maps) context.out << "  " << map << "\n";
       context.out << log << ": " << count << " would be added" << range << skipped
                   << "; nothing written, and the figures may change if the log does\n";
       if (units.given != UnitsGiven{}) {
@@ -186,8 +219,21 @@ struct ImportCsv {
       }
       return 0;
     }
-    const RecordsAdded added = addRecords(context.records, context.directory, context.log, context.entry.number(),
-                                          placement.first, placement.records, stampText(context.today));
+    // The fill-ups' lines ahead of their records, taken back when the records are not written.
+    FuelAddition fills;
+    if (const std::string problem = fills.add(importedFills(rows, placement.numbers, context.log, context.units.volume));
+        !problem.empty()) {
+      throw Refusal{problem};
+    }
+    RecordsAdded added;
+    try {
+      added = addRecords(context.records, context.directory, context.log, context.entry.number(), placement.first,
+                         placement.records, stampText(context.today));
+    } catch (...) {
+      fills.undo();
+      throw;
+    }
+    if (!added.unwritable.empty()) fills.undo();
     if (!added.unwritable.empty()) {
       throw Refusal{added.unwritable + " cannot be written (a read-only file or disk); nothing was imported"};
     }
@@ -195,7 +241,8 @@ struct ImportCsv {
       throw Refusal{log + ": " + count + " added" + range + ", but its last-entry date could not be set: " +
                     failureText(*added.stampFailure)};
     }
-    context.out << log << ": " << count << " added" << range << skipped << "\n";
+    context.out << log << ": " << count << " added" << range << skipped << fills.said() << "\n";
+    if (!check.passedOver.empty()) context.out << notKept(check.passedOver) << "\n";
     if (units.given != UnitsGiven{}) {
       // The records are in; the units a log without records takes from the rules follow.
       const UnitsEdit edit = setUnits(readUnitsText().text, context.log, units.given);
@@ -208,6 +255,14 @@ struct ImportCsv {
       }
     }
     return 0;
+  }
+
+  // "Notes 12, Tags 40 not kept": the columns no record holds, with the rows that had
+  // something in each.
+  static std::string notKept(const std::vector<PassedOverColumn>& columns) {
+    std::string out;
+    for (const PassedOverColumn& c : columns) out += (out.empty() ? "" : ", ") + c.name + " " + std::to_string(c.rowsWithContent);
+    return out + " not kept (no record holds them)";
   }
 };
 
