@@ -1,3 +1,4 @@
+// fuel.txt read, refused line by line, and written.
 #include "data/FuelFile.h"
 
 #include <charconv>

@@ -1,3 +1,4 @@
+// fuel.txt: what a fill-up's record cannot hold, one fill a line.
 #pragma once
 
 #include <optional>

@@ -1,3 +1,4 @@
+// What an import's dry run says, and counts in words.
 #include "formats/ImportReport.h"
 
 #include "core/Numbers.h"

@@ -1,3 +1,4 @@
+// importListing and importReport: an import's dry run for people.
 #pragma once
 
 #include <cstddef>

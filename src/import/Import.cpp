@@ -1,3 +1,4 @@
+// The CSV's rows read by the rules, checked, ordered, deduplicated and placed.
 #include "import/Import.h"
 
 #include <charconv>

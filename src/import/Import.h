@@ -1,3 +1,4 @@
+// checkImport, orderRows, dropDuplicates, orderWarning and placeRows: the import of a CSV.
 #pragma once
 
 #include <optional>

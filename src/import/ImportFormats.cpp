@@ -1,3 +1,4 @@
+// The shipped rules found in share/tanvel/import/.
 #include "import/ImportFormats.h"
 
 #include <algorithm>

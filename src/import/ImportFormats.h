@@ -1,3 +1,4 @@
+// The rules shipped for other tools' formats (--from NAME).
 #pragma once
 
 #include <cstdint>

@@ -1,3 +1,4 @@
+// A rules file read line by line, and the built-in default rules.
 #include "import/ImportRules.h"
 
 #include "core/LogUnits.h"

@@ -1,3 +1,4 @@
+// ImportRules: which columns give the values, their forms, what is renamed.
 #pragma once
 
 #include <array>

@@ -1,3 +1,4 @@
+// Numbers read in a file's form: decimal mark, thousands, currency signs.
 #include "import/Numbers.h"
 
 #include <charconv>
