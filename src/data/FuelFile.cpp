@@ -270,4 +270,21 @@ void FuelAddition::undo() const {
   }
 }
 
+RecordsAndFillsAdded addRecordsAndFills(RecordFile& log, DirectoryFile& directory, int slot,
+                                        std::string_view numberField, int first,
+                                        const std::vector<LogRecord>& records, const std::string& stamp,
+                                        FuelAddition& fills, const std::vector<FillLine>& lines) {
+  RecordsAndFillsAdded added;
+  added.fillsProblem = fills.add(lines);
+  if (!added.fillsProblem.empty()) return added;
+  try {
+    static_cast<RecordsAdded&>(added) = addRecords(log, directory, slot, numberField, first, records, stamp);
+  } catch (...) {
+    fills.undo();
+    throw;
+  }
+  if (!added.unwritable.empty()) fills.undo();
+  return added;
+}
+
 }  // namespace tanvel

@@ -10,6 +10,7 @@
 #include "core/LogUnits.h"
 #include "data/DataFileNames.h"
 #include "data/LogRecord.h"
+#include "data/RecordFile.h"
 
 // fuel.txt in the data folder: what a fill-up's record cannot hold, one fill a line, in
 // UTF-8. A fill-up is a record of its log (service Fuel, its date, mileage and cost);
@@ -104,5 +105,16 @@ class FuelAddition {
   int firstLine_ = 0, lastLine_ = 0;
   std::size_t count_ = 0;
 };
+
+// addRecords with the fill-ups' lines added to fuel.txt ahead of their records and taken
+// back when the records are not written; `fillsProblem` says why the lines cannot be
+// added (nothing is written then).
+struct RecordsAndFillsAdded : RecordsAdded {
+  std::string fillsProblem;
+};
+RecordsAndFillsAdded addRecordsAndFills(RecordFile& log, DirectoryFile& directory, int slot,
+                                        std::string_view numberField, int first,
+                                        const std::vector<LogRecord>& records, const std::string& stamp,
+                                        FuelAddition& fills, const std::vector<FillLine>& lines);
 
 }  // namespace tanvel

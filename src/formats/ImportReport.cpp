@@ -54,4 +54,10 @@ std::string importReport(const ImportCheck& check, std::size_t duplicates) {
   return out;
 }
 
+std::string notKeptText(const std::vector<PassedOverColumn>& columns) {
+  std::string out;
+  for (const PassedOverColumn& c : columns) out += (out.empty() ? "" : ", ") + c.name + " " + std::to_string(c.rowsWithContent);
+  return out + " not kept (no record holds them)";
+}
+
 }  // namespace tanvel

@@ -21,4 +21,8 @@ std::string importListing(const std::vector<ImportedRow>& rows, const Placement&
 // record holds, the rows left out.
 std::string importReport(const ImportCheck& check, std::size_t duplicates);
 
+// "Notes 12, Tags 40 not kept (no record holds them)": the columns no record holds, with
+// the rows that had something in each.
+std::string notKeptText(const std::vector<PassedOverColumn>& columns);
+
 }  // namespace tanvel
