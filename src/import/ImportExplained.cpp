@@ -1,3 +1,4 @@
+// Problems said once a cause, the program's own export, look-alike formats, map lines.
 #include "import/ImportExplained.h"
 
 #include <algorithm>

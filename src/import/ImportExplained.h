@@ -1,3 +1,4 @@
+// What an import says of a file it cannot take as it stands.
 #pragma once
 
 #include <functional>
