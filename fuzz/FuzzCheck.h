@@ -1,3 +1,4 @@
+// FUZZ_CHECK: the rule check of the fuzz targets over outside input.
 #pragma once
 
 // The rule check of the fuzz targets over readers of outside input, which need no

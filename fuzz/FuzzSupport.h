@@ -1,3 +1,4 @@
+// What the three fuzz targets share.
 #pragma once
 
 // What the three fuzz targets share: one data folder for the whole process, the

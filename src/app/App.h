@@ -1,3 +1,4 @@
+// The program's run on a terminal: runProgram, the screen loop's step and the exit statuses.
 #pragma once
 
 #include "session/Session.h"

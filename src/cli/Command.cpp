@@ -1,3 +1,4 @@
+// Context: a command's set-up as its table line asks, and its paths, inputs and outputs.
 #include "cli/Command.h"
 
 #include <filesystem>

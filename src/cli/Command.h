@@ -1,3 +1,4 @@
+// Context, the set-up flags, the bound command and the forecast's inputs every command takes.
 #pragma once
 
 #include <cstdint>

@@ -1,3 +1,4 @@
+// runCommandLine: the command line's one entry, from main.cpp and the tests.
 #pragma once
 
 #include <cstdint>

@@ -1,3 +1,4 @@
+// TANVEL_COMMANDS: the one table of the command line's commands.
 #pragma once
 
 #include "cli/Command.h"

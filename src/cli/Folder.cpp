@@ -1,3 +1,4 @@
+// The data folder entered for a command, and an output refused where it would write into the data.
 #include "cli/Folder.h"
 
 #include <cerrno>

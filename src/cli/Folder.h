@@ -1,3 +1,4 @@
+// DataFolder, entered while a command runs, and the writing of a command's outputs.
 #pragma once
 
 #include <memory>

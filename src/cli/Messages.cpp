@@ -1,3 +1,4 @@
+// sayProblem: the one line a problem on standard error.
 #include "cli/Messages.h"
 
 namespace tanvel {

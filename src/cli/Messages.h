@@ -1,3 +1,4 @@
+// What the program says on standard error: UsageProblem and sayProblem.
 #pragma once
 
 #include <ostream>

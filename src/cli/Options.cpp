@@ -1,3 +1,4 @@
+// decimal: CLI11's validator for number options, read as decimals.
 #include "cli/Options.h"
 
 #include <string>

@@ -1,3 +1,4 @@
+// The check every number option of the command line goes through.
 #pragma once
 
 namespace CLI {

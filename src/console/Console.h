@@ -1,3 +1,4 @@
+// Console: every screen, key, entry, number-format and printer operation of the screens.
 #pragma once
 
 #include <array>

@@ -1,3 +1,4 @@
+// The console's number formats: plain numbers, masks, entry readings.
 #pragma once
 
 #include <optional>

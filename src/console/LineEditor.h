@@ -1,3 +1,4 @@
+// LineEditor: the line of an entry as it is typed, its keys, wrap and scroll.
 #pragma once
 
 #include <cstddef>

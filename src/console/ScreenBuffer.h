@@ -1,3 +1,4 @@
+// ScreenBuffer: the 80x25 cells of code page 437 bytes and attributes.
 #pragma once
 
 #include <array>

@@ -1,3 +1,4 @@
+// The Terminal and PrinterPort interfaces, the key texts and the ending signals.
 #pragma once
 
 #include <csignal>

@@ -1,3 +1,4 @@
+// Code page 437 to and from Unicode, a table, and UTF-8 out.
 #pragma once
 
 #include <cstdint>

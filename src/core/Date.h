@@ -1,3 +1,5 @@
+// Date: the one calendar date, its stored and ISO forms, the two-digit year's window, day
+// arithmetic.
 #pragma once
 
 #include <optional>

@@ -1,3 +1,4 @@
+// Failure, Break and Refusal: the failures every layer raises, and their texts.
 #pragma once
 
 #include <string>

@@ -1,3 +1,4 @@
+// Numbers and amounts grouped and marked as a reader's locale writes them.
 #include "core/LocalNumbers.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// Numbers and amounts as a reader's locale writes them, for documents people read.
 #pragma once
 
 #include <optional>

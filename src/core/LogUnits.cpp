@@ -1,3 +1,4 @@
+// The units' codes, names and symbols, and how figures say them.
 #include "core/LogUnits.h"
 
 #include <cstdint>

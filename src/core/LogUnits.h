@@ -1,3 +1,4 @@
+// LogUnits: the distance, volume and currency a log is kept in.
 #pragma once
 
 #include <optional>

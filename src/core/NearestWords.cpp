@@ -1,3 +1,4 @@
+// The edit distance behind "did you mean".
 #include "core/NearestWords.h"
 
 #include <algorithm>

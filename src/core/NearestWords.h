@@ -1,3 +1,4 @@
+// nearestWords: the candidates nearest a mistyped word.
 #pragma once
 
 #include <string>

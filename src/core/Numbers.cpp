@@ -1,3 +1,4 @@
+// The masks' rounding of amounts and the shortest decimal of a single.
 #include "core/Numbers.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// Number text: decimalPlaces (the rounding every amount shown goes through) and decimalText.
 #pragma once
 
 #include <string>

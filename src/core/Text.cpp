@@ -1,3 +1,4 @@
+// ASCII case folding, the trimmed field, services compared, Unicode stored as code page 437.
 #include "core/Text.h"
 
 #include <cstdio>

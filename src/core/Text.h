@@ -1,3 +1,4 @@
+// The stored text's rules: case folding, trimming, sameService, isPerformanceOf, storedText.
 #pragma once
 
 #include <string>

@@ -1,3 +1,4 @@
+// Time intervals added to a day and worded, and their units' names.
 #include "core/TimeInterval.h"
 
 #include "core/Text.h"

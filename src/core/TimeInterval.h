@@ -1,3 +1,4 @@
+// TimeInterval: days, weeks, months or years, addInterval and intervalText.
 #pragma once
 
 #include <optional>

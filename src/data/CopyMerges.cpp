@@ -1,3 +1,4 @@
+// A folder's sync conflict copies merged into the files in use.
 #include "data/CopyMerges.h"
 
 #include <map>

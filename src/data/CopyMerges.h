@@ -1,3 +1,4 @@
+// The merge of a folder's sync conflict copies, planned then written.
 #pragma once
 
 #include <string>

@@ -1,3 +1,4 @@
+// Two versions of a data file merged record by record, slot by slot, line by line.
 #include "data/DataFileMerge.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// Two versions of one data file merged unit by unit.
 #pragma once
 
 #include <string>

@@ -1,3 +1,4 @@
+// Which names are data files, in any case, and which case variant is in use.
 #include "data/DataFileNames.h"
 
 #include <algorithm>

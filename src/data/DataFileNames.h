@@ -1,3 +1,4 @@
+// The names of a data folder's files, found without regard to case.
 #pragma once
 
 #include <cstdint>

@@ -1,3 +1,4 @@
+// The data folder's lock and those of the folders its links lead into.
 #include "data/DataFolderLock.h"
 
 #include <sys/stat.h>

@@ -1,3 +1,4 @@
+// DataFolderLock: one writer a data folder, for the screens and the commands that write.
 #pragma once
 
 #include <string>

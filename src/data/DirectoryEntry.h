@@ -1,3 +1,4 @@
+// DirectoryEntry: one 68-byte slot of the log directory, by value.
 #pragma once
 
 #include <array>

@@ -1,3 +1,4 @@
+// DirectoryFile: TANLIST.DAT, its slots and last-entry stamps; LogSlot and the logs it lists.
 #pragma once
 
 #include <string>

@@ -1,3 +1,4 @@
+// The one setter of a fixed-width text field.
 #pragma once
 
 #include <cstddef>

@@ -1,3 +1,4 @@
+// The data files read for a backup and put back by a restore.
 #include "data/FolderBackup.h"
 
 #include <sys/stat.h>

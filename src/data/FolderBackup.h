@@ -1,3 +1,4 @@
+// The data folder's side of a backup and a restore.
 #pragma once
 
 #include <string>

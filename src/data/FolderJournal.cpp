@@ -1,3 +1,4 @@
+// The journal that makes a change of several folder entries whole or nothing.
 #include "data/FolderJournal.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// FolderJournal: several entries of the data folder changed whole or not at all.
 #pragma once
 
 #include <string>

@@ -1,3 +1,4 @@
+// fuel.txt read, refused line by line, and written.
 #include "data/FuelFile.h"
 
 #include <charconv>
@@ -233,5 +234,57 @@ FuelReading readFuel() {
 }
 
 void writeFuel(std::string_view text) { replaceFile(fuelFileName, text, "writeFuel"); }
+
+std::string FuelAddition::add(const std::vector<FillLine>& fills) {
+  if (fills.empty()) return {};
+  const FuelText file = readFuelText();
+  if (!file.error.empty()) return file.error;
+  const FuelReading reading = parseFuel(file.text);
+  if (!reading.error.empty()) return reading.error + "; put it right, then add the fill-ups again";
+  const std::string after = withFills(file.text, fills);
+  if (after.size() > longestFuelFile) return std::string(fuelFileName) + " has no room for more fills";
+  existed_ = !namesMatching(fuelFileName).empty();
+  before_ = file.text;
+  const std::vector<FillLine> all = parseFuel(after).fills;
+  firstLine_ = all[all.size() - fills.size()].line;
+  lastLine_ = all.back().line;
+  count_ = fills.size();
+  writeFuel(after);
+  written_ = true;
+  return {};
+}
+
+std::string FuelAddition::said() const {
+  if (count_ == 0) return {};
+  if (count_ == 1) return "; 1 fill-up in " + std::string(fuelFileName) + " (line " + std::to_string(firstLine_) + ")";
+  return "; " + std::to_string(count_) + " fill-ups in " + fuelFileName + " (lines " + std::to_string(firstLine_) +
+         " to " + std::to_string(lastLine_) + ")";
+}
+
+void FuelAddition::undo() const {
+  if (!written_) return;
+  if (existed_) {
+    writeFuel(before_);
+  } else {
+    deleteNames(namesMatching(fuelFileName), "writeFuel");
+  }
+}
+
+RecordsAndFillsAdded addRecordsAndFills(RecordFile& log, DirectoryFile& directory, int slot,
+                                        std::string_view numberField, int first,
+                                        const std::vector<LogRecord>& records, const std::string& stamp,
+                                        FuelAddition& fills, const std::vector<FillLine>& lines) {
+  RecordsAndFillsAdded added;
+  added.fillsProblem = fills.add(lines);
+  if (!added.fillsProblem.empty()) return added;
+  try {
+    static_cast<RecordsAdded&>(added) = addRecords(log, directory, slot, numberField, first, records, stamp);
+  } catch (...) {
+    fills.undo();
+    throw;
+  }
+  if (!added.unwritable.empty()) fills.undo();
+  return added;
+}
 
 }  // namespace tanvel

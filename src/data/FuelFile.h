@@ -1,3 +1,4 @@
+// fuel.txt: what a fill-up's record cannot hold, one fill a line.
 #pragma once
 
 #include <optional>
@@ -9,6 +10,7 @@
 #include "core/LogUnits.h"
 #include "data/DataFileNames.h"
 #include "data/LogRecord.h"
+#include "data/RecordFile.h"
 
 // fuel.txt in the data folder: what a fill-up's record cannot hold, one fill a line, in
 // UTF-8. A fill-up is a record of its log (service Fuel, its date, mileage and cost);
@@ -84,5 +86,35 @@ FuelText readFuelText();
 FuelReading readFuel();
 // Replaces fuel.txt (or creates it) in one step; a failure leaves the old file whole.
 void writeFuel(std::string_view text);
+
+// Fills written ahead of their records, so that a record is never a fill-up nobody
+// knows of (a line whose record never came is only stale): `add` writes them, or says
+// why it cannot (fuel.txt does not read, or would grow past longestFuelFile) writing
+// nothing; `undo` puts the file back as it was, for records that could not be written.
+class FuelAddition {
+ public:
+  std::string add(const std::vector<FillLine>& fills);
+  void undo() const;
+  int firstLine() const { return firstLine_; }  // the first added fill's line
+  // "; 12 fill-ups in fuel.txt (lines 3 to 14)", or nothing for none.
+  std::string said() const;
+
+ private:
+  std::string before_;
+  bool existed_ = false, written_ = false;
+  int firstLine_ = 0, lastLine_ = 0;
+  std::size_t count_ = 0;
+};
+
+// addRecords with the fill-ups' lines added to fuel.txt ahead of their records and taken
+// back when the records are not written; `fillsProblem` says why the lines cannot be
+// added (nothing is written then).
+struct RecordsAndFillsAdded : RecordsAdded {
+  std::string fillsProblem;
+};
+RecordsAndFillsAdded addRecordsAndFills(RecordFile& log, DirectoryFile& directory, int slot,
+                                        std::string_view numberField, int first,
+                                        const std::vector<LogRecord>& records, const std::string& stamp,
+                                        FuelAddition& fills, const std::vector<FillLine>& lines);
 
 }  // namespace tanvel

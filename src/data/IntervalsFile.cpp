@@ -1,3 +1,4 @@
+// intervals.txt read, refused line by line, and set one service at a time.
 #include "data/IntervalsFile.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// intervals.txt: the user's intervals for services, one service a line.
 #pragma once
 
 #include <optional>

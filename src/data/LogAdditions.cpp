@@ -1,3 +1,4 @@
+// A log and a record added as the screens add them.
 #include "data/LogAdditions.h"
 
 #include <algorithm>

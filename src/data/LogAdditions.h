@@ -1,3 +1,4 @@
+// A log and a record added as the screens add them, for the screens and the command line.
 #pragma once
 
 #include <string>

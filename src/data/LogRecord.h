@@ -1,3 +1,4 @@
+// LogRecord: one 128-byte record of a log, by value.
 #pragma once
 
 #include <array>

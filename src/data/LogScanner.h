@@ -1,3 +1,4 @@
+// LogScanner: the one walk through an open log, in large blocks.
 #pragma once
 
 #include <vector>

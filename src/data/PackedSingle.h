@@ -1,3 +1,4 @@
+// The record file's four-byte number format.
 #pragma once
 
 #include <array>

@@ -1,3 +1,4 @@
+// PresetTable: the ten preset services of F1 to F10.
 #pragma once
 
 #include <array>

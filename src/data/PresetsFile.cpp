@@ -1,3 +1,4 @@
+// tanstrg.dat read, never past presetsReadLimit, and saved.
 #include "data/PresetsFile.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// The presets file: read, saved, and where the shipped one is.
 #pragma once
 
 #include <cstddef>

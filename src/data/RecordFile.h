@@ -1,3 +1,4 @@
+// RecordFile: a log's records; the record file's name, its deletions, its replace and addRecords.
 #pragma once
 
 #include <optional>

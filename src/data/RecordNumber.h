@@ -1,3 +1,4 @@
+// The one check of a slot or record number.
 #pragma once
 
 #include "core/Failure.h"

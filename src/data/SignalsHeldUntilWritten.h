@@ -1,3 +1,4 @@
+// The ending signals held while a change of several data files runs to its end.
 #pragma once
 
 #include "platform/Sys.h"

@@ -1,3 +1,4 @@
+// Sync tools' conflict copies found by their marks, and what differs in them.
 #include "data/SyncConflicts.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// Sync tools' conflict copies of data files and the one line said of them.
 #pragma once
 
 #include <optional>

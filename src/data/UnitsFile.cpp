@@ -1,3 +1,4 @@
+// units.txt read, refused line by line, and set one log at a time.
 #include "data/UnitsFile.h"
 
 #include "core/Text.h"

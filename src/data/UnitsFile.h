@@ -1,3 +1,4 @@
+// units.txt: the units each log is kept in, one log a line.
 #pragma once
 
 #include <optional>

@@ -1,3 +1,4 @@
+// The main screen and log maintenance.
 #pragma once
 
 #include "session/Session.h"

@@ -1,3 +1,4 @@
+// Backup archives made and read through libarchive, loaded by the first that needs it.
 #include "formats/Backup.h"
 
 #include <archive.h>

@@ -1,3 +1,4 @@
+// A data folder's backup: a .tar.gz of its data files with their manifest.
 #pragma once
 
 #include <cstdint>

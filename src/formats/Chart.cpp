@@ -1,3 +1,4 @@
+// The terminal chart's bars in the glyphs the terminal can draw.
 #include "formats/Chart.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// yearChart: one bar a year, and the figures as the charts show them.
 #pragma once
 
 #include <optional>

@@ -1,3 +1,4 @@
+// The bash, zsh and fish completion scripts written from the command table.
 #include "formats/CompletionScript.h"
 
 #include <map>

@@ -1,3 +1,4 @@
+// The shell completion scripts of the command line.
 #pragma once
 
 #include <string>

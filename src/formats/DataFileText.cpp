@@ -1,3 +1,4 @@
+// Each data file's layout as text, one record a line.
 #include "formats/DataFileText.h"
 
 #include <algorithm>

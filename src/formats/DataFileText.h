@@ -1,3 +1,4 @@
+// A data file as text, for git diff's textconv.
 #pragma once
 
 #include <functional>

@@ -1,3 +1,4 @@
+// The line said of a record whose date contradicts its mileage.
 #include "formats/DateContradictions.h"
 
 #include <cmath>

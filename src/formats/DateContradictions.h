@@ -1,3 +1,4 @@
+// What the forecast and check say of records whose dates contradict their mileage.
 #pragma once
 
 #include <string>

@@ -1,3 +1,4 @@
+// sha256Hex: libcrypto's SHA-256 in hex.
 #pragma once
 
 #include <string>

@@ -1,3 +1,4 @@
+// A log as CSV, and a folder as JSON written as it goes.
 #include "formats/Export.h"
 
 #include <cstdio>

@@ -1,3 +1,4 @@
+// The export: a log as CSV and the folder as JSON.
 #pragma once
 
 #include <string>

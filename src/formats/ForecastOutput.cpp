@@ -1,3 +1,4 @@
+// The forecast's cells, table, heading and JSON.
 #include "formats/ForecastOutput.h"
 
 #include <cmath>

@@ -1,3 +1,4 @@
+// The forecast's one wording: its cells, table, miles and rate, and its JSON.
 #pragma once
 
 #include <optional>

@@ -1,3 +1,4 @@
+// A log's fuel economy as a table, lines and a chart.
 #include "formats/FuelEconomy.h"
 
 #include <cmath>

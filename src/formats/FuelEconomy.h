@@ -1,3 +1,4 @@
+// A log's fuel economy for people.
 #pragma once
 
 #include <string>

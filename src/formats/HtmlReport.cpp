@@ -1,3 +1,4 @@
+// The printable HTML report's page, charts and index.
 #include "formats/HtmlReport.h"
 
 #include <algorithm>

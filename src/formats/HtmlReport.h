@@ -1,3 +1,4 @@
+// htmlReport: a log's history as one self-contained HTML5 file.
 #pragma once
 
 #include <optional>

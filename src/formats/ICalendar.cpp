@@ -1,3 +1,4 @@
+// The forecast's events, alarms, UIDs and folding as iCalendar text.
 #include "formats/ICalendar.h"
 
 #include <cmath>

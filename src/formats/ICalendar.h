@@ -1,3 +1,4 @@
+// The forecast as an iCalendar file.
 #pragma once
 
 #include <cstdint>

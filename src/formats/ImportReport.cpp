@@ -1,3 +1,4 @@
+// What an import's dry run says, and counts in words.
 #include "formats/ImportReport.h"
 
 #include "core/Numbers.h"
@@ -51,6 +52,12 @@ std::string importReport(const ImportCheck& check, std::size_t duplicates) {
            " the date, mileage, service and cost of a record of the log or of an earlier row\n";
   }
   return out;
+}
+
+std::string notKeptText(const std::vector<PassedOverColumn>& columns) {
+  std::string out;
+  for (const PassedOverColumn& c : columns) out += (out.empty() ? "" : ", ") + c.name + " " + std::to_string(c.rowsWithContent);
+  return out + " not kept (no record holds them)";
 }
 
 }  // namespace tanvel

@@ -1,3 +1,4 @@
+// importListing and importReport: an import's dry run for people.
 #pragma once
 
 #include <cstddef>
@@ -19,5 +20,9 @@ std::string importListing(const std::vector<ImportedRow>& rows, const Placement&
 // How the services were found, the commonest that match no preset, the columns no
 // record holds, the rows left out.
 std::string importReport(const ImportCheck& check, std::size_t duplicates);
+
+// "Notes 12, Tags 40 not kept (no record holds them)": the columns no record holds, with
+// the rows that had something in each.
+std::string notKeptText(const std::vector<PassedOverColumn>& columns);
 
 }  // namespace tanvel

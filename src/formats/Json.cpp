@@ -1,3 +1,4 @@
+// The JSON shapes of a record and a log, the documents' head and JSON strings.
 #include "formats/Json.h"
 
 #include <cstdio>

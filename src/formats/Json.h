@@ -1,3 +1,4 @@
+// The command line's JSON: the documents' head, the one number rule, a record's and a log's shape.
 #pragma once
 
 #include <cmath>

@@ -1,3 +1,4 @@
+// The services-due and summary texts and JSON.
 #include "formats/Reports.h"
 
 #include <cmath>

@@ -1,3 +1,4 @@
+// dueReport and summaryReport, from the models' figures.
 #pragma once
 
 #include <string>

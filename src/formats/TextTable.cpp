@@ -1,3 +1,4 @@
+// Aligned columns counted in the characters a terminal shows.
 #include "formats/TextTable.h"
 
 #include <algorithm>

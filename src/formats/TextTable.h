@@ -1,3 +1,4 @@
+// TextTable: rows of cells as aligned text.
 #pragma once
 
 #include <string>

@@ -1,3 +1,4 @@
+// libcsv's reader with the lines each field begins on.
 #include "import/Csv.h"
 
 #include <csv.h>

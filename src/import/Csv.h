@@ -1,3 +1,4 @@
+// readCsv: the rows of a CSV text and where it is not well-formed.
 #pragma once
 
 #include <string>

@@ -1,3 +1,4 @@
+// Dates read in a rules file's form, and the forms a hint tries.
 #include "import/DateFormat.h"
 
 #include "models/YearFigures.h"

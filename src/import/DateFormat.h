@@ -1,3 +1,4 @@
+// The %d %m %Y %y date forms of the import's rules.
 #pragma once
 
 #include <optional>

@@ -1,3 +1,4 @@
+// The CSV's rows read by the rules, checked, ordered, deduplicated and placed.
 #include "import/Import.h"
 
 #include <charconv>
@@ -362,6 +363,7 @@ class Checker {
     good = service(row, values[index(RecordValue::service)], imported.service, kind) && good;
     good = cost(row, values[index(RecordValue::cost)], imported.cost) && good;
     good = dateOf(row, values[index(RecordValue::date)], values[index(RecordValue::storedDate)], imported) && good;
+    good = fill(row, values, imported) && good;
     if (!good) return;
     count(imported.service, kind);
     for (std::size_t i = 0; i < row.size(); ++i) {
@@ -443,6 +445,39 @@ class Checker {
     }
     out = static_cast<float>(product);
     return true;
+  }
+
+  // The fill-up a row is, where the rules give a volume: its volume and flags.
+  bool fill(const CsvRow& row, const std::array<const Resolved*, recordValueCount>& values, ImportedRow& out) {
+    const Resolved* volume = values[index(RecordValue::volume)];
+    if (!volume) return true;
+    float single = 0;
+    std::string decimal;
+    if (!number(row, volume, single, &decimal)) return false;
+    if (single <= 0) return true;  // no fuel: a record like any other
+    double exact = 0;
+    std::from_chars(decimal.data(), decimal.data() + decimal.size(), exact);
+    out.volume = exact;
+    bool good = true;
+    const auto flag = [&](RecordValue value, bool& to) {
+      const Resolved* source = values[index(value)];
+      if (!source) return false;
+      const std::string_view text = source->source->fixed ? std::string_view(*source->source->fixed)
+                                                          : std::string_view(row[*source->column].text);
+      const std::optional<bool> yes = yesOrNo(text);
+      if (!yes) {
+        problem(row[source->column.value_or(0)], source->name, "\"" + std::string(trimmed(text)) + "\": neither yes nor no");
+        good = false;
+        return false;
+      }
+      to = *yes;
+      return true;
+    };
+    bool full = true;
+    if (flag(RecordValue::full, full)) out.partial = !full;
+    flag(RecordValue::partial, out.partial);
+    flag(RecordValue::missed, out.missed);
+    return good;
   }
 
   // Kilometres made whole miles, the odometer's unit, where the rules ask for it.
@@ -818,6 +853,26 @@ Placement placeRows(const RecordFile& log, const std::vector<ImportedRow>& rows)
   }
   placement.last = scanner.number();
   return placement;
+}
+
+std::vector<FillLine> importedFills(const std::vector<ImportedRow>& rows, const std::vector<int>& numbers, int log,
+                                    VolumeUnit unit) {
+  std::vector<FillLine> fills;
+  for (std::size_t i = 0; i < rows.size() && i < numbers.size(); ++i) {
+    const ImportedRow& row = rows[i];
+    if (!row.volume || !row.day) continue;
+    FillLine fill;
+    fill.log = log;
+    fill.record = numbers[i];
+    fill.date = *row.day;
+    fill.mileage = row.mileage;
+    fill.volume = *row.volume;
+    fill.unit = unit;
+    fill.partial = row.partial;
+    fill.missedBefore = row.missed;
+    fills.push_back(std::move(fill));
+  }
+  return fills;
 }
 
 ImportedUnits importedUnits(const ImportRules& rules, const LogUnits& log, bool logHadRecords) {

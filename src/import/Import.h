@@ -1,3 +1,4 @@
+// checkImport, orderRows, dropDuplicates, orderWarning and placeRows: the import of a CSV.
 #pragma once
 
 #include <optional>
@@ -6,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "data/FuelFile.h"
 #include "import/ImportRules.h"
 #include "core/Date.h"
 #include "data/LogRecord.h"
@@ -25,6 +27,10 @@ struct ImportedRow {
   int line = 0;             // the file's line the row begins on
   std::optional<int> record;  // its Record column's number, in the program's own export
   std::optional<Date> day;  // the day its date names, for the order
+  // A fill-up's, where the rules give a volume and the row one above 0: the volume as
+  // written, and its flags.
+  std::optional<double> volume;
+  bool partial = false, missed = false;
 };
 
 struct ImportOptions {
@@ -110,5 +116,10 @@ struct Placement {
   std::size_t placed = 0;    // the rows that found a free record
 };
 Placement placeRows(const RecordFile& log, const std::vector<ImportedRow>& rows);
+
+// The fill-ups among the rows, placed in records `numbers` (as placeRows gives them) of
+// log `log`, their volumes in `unit`: a line of fuel.txt each.
+std::vector<FillLine> importedFills(const std::vector<ImportedRow>& rows, const std::vector<int>& numbers, int log,
+                                    VolumeUnit unit);
 
 }  // namespace tanvel

@@ -1,3 +1,4 @@
+// Problems said once a cause, the program's own export, look-alike formats, map lines.
 #include "import/ImportExplained.h"
 
 #include <algorithm>
@@ -8,6 +9,7 @@
 #include "core/Cp437.h"
 #include "core/Text.h"
 #include "import/Csv.h"
+#include "import/ImportFormats.h"
 
 namespace tanvel {
 namespace {
@@ -213,6 +215,19 @@ std::vector<std::string> mapSuggestions(const ServiceCounts& services, const Pre
     out.push_back("map " + patternOf(service) + " to \"" + quoted + "\"");
   }
   return out;
+}
+
+std::vector<NamedRules> otherShippedFormats(const std::function<std::string(const std::string& path)>& read) {
+  std::vector<NamedRules> formats;
+  try {
+    for (const ShippedFormat& format : shippedFormats()) {
+      if (format.name == "tanvel") continue;
+      RulesReading reading = readImportRules(read(shippedFormat(format.name)), format.name);
+      if (reading.rules) formats.push_back({format.name, std::move(*reading.rules)});
+    }
+  } catch (const Refusal&) {
+  }
+  return formats;
 }
 
 }  // namespace tanvel

@@ -1,5 +1,7 @@
+// What an import says of a file it cannot take as it stands.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -39,5 +41,10 @@ std::string lookalikeFormat(std::string_view csv, const std::vector<NamedRules>&
 // preset, to the preset it most resembles (a word in common, then the fewest edits), or
 // to itself where none does, for the user to copy into their rules and change.
 std::vector<std::string> mapSuggestions(const ServiceCounts& services, const PresetTable* presets);
+
+// The shipped formats but the program's own, each read by `read` (a path's bounded
+// contents), for a file read without --from that is another tool's export; none where
+// they cannot be read.
+std::vector<NamedRules> otherShippedFormats(const std::function<std::string(const std::string& path)>& read);
 
 }  // namespace tanvel

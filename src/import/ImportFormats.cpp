@@ -1,8 +1,10 @@
+// The shipped rules found in share/tanvel/import/.
 #include "import/ImportFormats.h"
 
 #include <algorithm>
 
 #include "core/Failure.h"
+#include "core/NearestWords.h"
 #include "data/PresetsFile.h"
 #include "platform/FolderEntries.h"
 #include "platform/Files.h"
@@ -49,6 +51,18 @@ std::vector<ShippedFormat> shippedFormats() {
   }
   std::sort(formats.begin(), formats.end(), [](const auto& a, const auto& b) { return a.name < b.name; });
   return formats;
+}
+
+std::string unknownFormatText(const std::string& from) {
+  std::vector<std::string> names;
+  try {
+    for (const ShippedFormat& format : shippedFormats()) names.push_back(format.name);
+  } catch (const Refusal&) {
+  }
+  if (names.empty()) return "no such format (tanvel import --list-formats names them)";
+  const std::vector<std::string> nearest = nearestWords(from, names);
+  std::string text = "no such format; it is one of " + quotedChoices(names);
+  return nearest.empty() ? text : text + "; did you mean " + quotedChoices(nearest) + "?";
 }
 
 }  // namespace tanvel

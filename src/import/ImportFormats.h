@@ -1,3 +1,4 @@
+// The rules shipped for other tools' formats (--from NAME).
 #pragma once
 
 #include <cstdint>
@@ -24,5 +25,8 @@ struct ShippedFormat {
 };
 // Every shipped format, by name; a Refusal when the folder cannot be read.
 std::vector<ShippedFormat> shippedFormats();
+
+// What --from may name, and the nearest of them to `from`, for a name that is none.
+std::string unknownFormatText(const std::string& from);
 
 }  // namespace tanvel

@@ -1,3 +1,4 @@
+// A rules file read line by line, and the built-in default rules.
 #include "import/ImportRules.h"
 
 #include "core/LogUnits.h"
@@ -11,6 +12,20 @@
 
 namespace tanvel {
 
+std::optional<bool> yesOrNo(std::string_view text) {
+  while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
+  while (!text.empty() && (text.back() == ' ' || text.back() == '\t' || text.back() == '\r')) text.remove_suffix(1);
+  std::string word(text);
+  for (char& c : word) c = c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c;
+  for (const char* yes : {"1", "true", "yes", "y", "x", "ja", "wahr"}) {
+    if (word == yes) return true;
+  }
+  for (const char* no : {"", "0", "false", "no", "n", "nein", "falsch"}) {
+    if (word == no) return false;
+  }
+  return std::nullopt;
+}
+
 const char* recordValueName(RecordValue value) {
   switch (value) {
     case RecordValue::date: return "date";
@@ -18,6 +33,10 @@ const char* recordValueName(RecordValue value) {
     case RecordValue::mileage: return "mileage";
     case RecordValue::service: return "service";
     case RecordValue::cost: return "cost";
+    case RecordValue::volume: return "volume";
+    case RecordValue::full: return "full";
+    case RecordValue::partial: return "partial";
+    case RecordValue::missed: return "missed";
   }
   return "";
 }
@@ -355,7 +374,13 @@ class Parser {
       }
       case RecordValue::mileage:
       case RecordValue::cost:
+      case RecordValue::volume:
         if (!readDecimal(text, false).value) throw LineProblem{"\"" + text + "\": not a plain number"};
+        return;
+      case RecordValue::full:
+      case RecordValue::partial:
+      case RecordValue::missed:
+        if (!yesOrNo(text)) throw LineProblem{"\"" + text + "\": neither yes nor no"};
         return;
     }
   }

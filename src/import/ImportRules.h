@@ -1,3 +1,4 @@
+// ImportRules: which columns give the values, their forms, what is renamed.
 #pragma once
 
 #include <array>
@@ -27,6 +28,10 @@
 //   mileage %Odometer or %Mileage                the first of them the file has
 //   cost %price * %gallons                       a product, to the cent
 //   service Fuel                                 a fixed text
+//   volume %gallons                              a fill-up's volume, in the log's unit
+//   partial %partial_fuelup                      yes/no columns (1, true, yes, x; or
+//   missed %missed_fuelup                        0, false, no, empty); full %IsFillToFull
+//                                                is partial's opposite
 //   ignore %Record                               a column left out of the dry run's list
 //   map "Oil Change" to "Oil change"             a service renamed: the whole text,
 //   map /oil.*filter/i to "Oil filter"           or a regular expression (PCRE2)
@@ -36,8 +41,14 @@
 namespace tanvel {
 
 // The values of a record an import fills, in the order their problems are said.
-enum class RecordValue { date, storedDate, mileage, service, cost };
-inline constexpr std::size_t recordValueCount = 5;
+// The last four are a fill-up's, kept beside its record in fuel.txt: the volume (a row
+// without one is no fill-up), and whether the tank was filled full (`full`, or its
+// opposite `partial`) and a fill-up before it was missed.
+enum class RecordValue { date, storedDate, mileage, service, cost, volume, full, partial, missed };
+inline constexpr std::size_t recordValueCount = 9;
+// A fill-up's yes/no cell: 1, true, yes, y, x (and the German ja, wahr) in any case;
+// 0, false, no, n, nein, falsch or nothing; none for anything else.
+std::optional<bool> yesOrNo(std::string_view text);
 // Its name in a rules file: "date", "stored-date", ...
 const char* recordValueName(RecordValue value);
 

@@ -1,3 +1,4 @@
+// Numbers read in a file's form: decimal mark, thousands, currency signs.
 #include "import/Numbers.h"
 
 #include <charconv>
@@ -174,9 +175,12 @@ DecimalReading readNumber(std::string_view text, const NumberForm& form) {
 
 namespace {
 
+// Wide enough for the product of two 18-digit wholes; GCC's and clang's extension.
+__extension__ typedef unsigned __int128 Wide;
+
 // A plain decimal as a whole number of at most 36 digits times a power of ten.
 struct Scaled {
-  unsigned __int128 whole = 0;
+  Wide whole = 0;
   int exponent = 0;
   bool negative = false;
 };
@@ -222,11 +226,11 @@ std::optional<Scaled> scaled(std::string_view text) {
 std::optional<std::string> centsProduct(std::string_view a, std::string_view b) {
   const std::optional<Scaled> x = scaled(a), y = scaled(b);
   if (!x || !y) return std::nullopt;
-  unsigned __int128 cents = x->whole * y->whole;  // below 10^36
+  Wide cents = x->whole * y->whole;  // below 10^36
   int shift = x->exponent + y->exponent + 2;      // cents = product * 10^shift
   if (cents == 0) return "0.00";
   for (; shift > 0; --shift) {
-    if (cents > static_cast<unsigned __int128>(-1) / 10) return std::nullopt;
+    if (cents > static_cast<Wide>(-1) / 10) return std::nullopt;
     cents *= 10;
   }
   if (shift < -40) return "0.00";

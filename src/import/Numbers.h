@@ -1,3 +1,4 @@
+// NumberForm and readNumber: the numbers of a file, and of a number option.
 #pragma once
 
 #include <optional>

@@ -1,3 +1,4 @@
+// The rules' patterns through PCRE2, loaded by the first of them.
 #include "import/Pattern.h"
 
 #define PCRE2_CODE_UNIT_WIDTH 8

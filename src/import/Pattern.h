@@ -1,3 +1,4 @@
+// Pattern: a regular expression of the import's rules.
 #pragma once
 
 #include <memory>

@@ -1,3 +1,4 @@
+// Tanks from full fill to full fill, and their figures.
 #include "models/Economy.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// Fuel economy from a log's fill-ups.
 #pragma once
 
 #include <optional>

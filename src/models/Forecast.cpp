@@ -1,3 +1,4 @@
+// forecastLog: the driving rate, the intervals, the due points and the status of each service.
 #include "models/Forecast.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// The forecast: when each service falls due, by mileage and by day.
 #pragma once
 
 #include <optional>

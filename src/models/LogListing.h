@@ -1,3 +1,4 @@
+// NumberedRecord and logRecords: a log's records up to its end.
 #pragma once
 
 #include <vector>

@@ -1,3 +1,4 @@
+// Records whose date contradicts the order of the mileage.
 #include "models/RecordDates.h"
 
 #include <algorithm>

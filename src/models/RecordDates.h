@@ -1,3 +1,4 @@
+// misdatedRecords: dates that contradict the mileage.
 #pragma once
 
 #include <optional>

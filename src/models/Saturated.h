@@ -1,3 +1,4 @@
+// A sum of stored numbers held at the largest single, as the reports hold it.
 #pragma once
 
 #include <algorithm>

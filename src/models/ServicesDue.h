@@ -1,3 +1,4 @@
+// serviceHistories: what the services-due test finds of each preset.
 #pragma once
 
 #include <array>

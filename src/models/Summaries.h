@@ -1,3 +1,4 @@
+// totalCost, yearCost, yearMileage and logSummary: the summaries' figures.
 #pragma once
 
 #include <optional>

@@ -1,3 +1,4 @@
+// Every year's figures in one walk of the log.
 #include "models/YearFigures.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// logFigures: every year's cost, mileage and cost per mile, and the totals.
 #pragma once
 
 #include <optional>

@@ -1,3 +1,4 @@
+// systemToday and systemSeconds: the clock, read through the seam.
 #pragma once
 
 #include <cstdint>

@@ -1,3 +1,4 @@
+// The data files opened, read, written and replaced through the seam.
 #include "platform/Files.h"
 
 #include "core/Text.h"

@@ -1,3 +1,4 @@
+// Files: data files found without regard to case, read, written and replaced in one step.
 #pragma once
 
 #include <sys/stat.h>

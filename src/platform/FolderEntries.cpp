@@ -1,3 +1,4 @@
+// The folder's one listing, new folders, and entries moved between folders.
 #include "platform/FolderEntries.h"
 
 #include <dirent.h>

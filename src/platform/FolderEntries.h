@@ -1,3 +1,4 @@
+// FolderEntries: every name of the data folder, and whole entries moved aside.
 #pragma once
 
 #include <sys/stat.h>

@@ -1,3 +1,4 @@
+// FolderLock: one TANVEL per data folder, an flock on its lock file.
 #pragma once
 
 #include <sys/types.h>

@@ -1,3 +1,4 @@
+// Optional libraries loaded by soname through the seam.
 #include "platform/SharedLibrary.h"
 
 #include <dlfcn.h>

@@ -1,3 +1,4 @@
+// SharedLibrary: the libraries only a few commands need, loaded when they run.
 #pragma once
 
 #include <cstddef>

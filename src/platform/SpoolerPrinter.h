@@ -1,3 +1,4 @@
+// SpoolerPrinter: the printer as runs of lp.
 #pragma once
 
 #include <sys/types.h>

@@ -1,3 +1,4 @@
+// isatty, NO_COLOR and the locale's character set, through the seam.
 #include "platform/StandardOutput.h"
 
 #include <langinfo.h>

@@ -1,3 +1,4 @@
+// What standard output is shown on: a terminal or not, colour refused, its character set.
 #pragma once
 
 #include <string>

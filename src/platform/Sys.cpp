@@ -1,3 +1,4 @@
+// The real system-call table and the one in use.
 #include "platform/Sys.h"
 
 #include <dlfcn.h>

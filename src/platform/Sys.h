@@ -1,3 +1,4 @@
+// TANVEL_SYS_CALLS: the seam every system call and environment read goes through.
 #pragma once
 
 #include <dirent.h>

@@ -1,3 +1,4 @@
+// UTF-8 decoded through iconv behind the seam.
 #include "platform/Utf8.h"
 
 #include <cerrno>

@@ -1,3 +1,4 @@
+// utf8CodePoints and storedTextOfUtf8: UTF-8 decoded for core's rules.
 #pragma once
 
 #include <optional>

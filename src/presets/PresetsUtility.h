@@ -1,3 +1,4 @@
+// The change of the presets, one at a time.
 #pragma once
 
 #include "session/Session.h"

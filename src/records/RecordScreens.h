@@ -1,3 +1,4 @@
+// The log view and record entry.
 #pragma once
 
 #include "session/Session.h"

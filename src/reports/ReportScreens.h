@@ -1,3 +1,4 @@
+// The utilities menu, the services-due test, the summaries and the printed log.
 #pragma once
 
 #include "session/Session.h"

@@ -1,3 +1,4 @@
+// AppState: the values the screens share for the whole run.
 #pragma once
 
 #include <array>

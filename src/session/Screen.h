@@ -1,3 +1,4 @@
+// TANVEL_SCREENS: the one table of screens.
 #pragma once
 
 namespace tanvel {

@@ -1,3 +1,4 @@
+// Session: what every screen works with.
 #pragma once
 
 #include <optional>

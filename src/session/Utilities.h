@@ -1,3 +1,4 @@
+// The one table of the utilities menu.
 #pragma once
 
 #include "session/Screen.h"

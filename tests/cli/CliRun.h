@@ -1,3 +1,4 @@
+// runCli: the command line in the test's process, with a fixed day.
 #pragma once
 
 #include <sstream>

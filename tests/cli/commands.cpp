@@ -68,7 +68,7 @@ TEST(CommandLine, AnUnusableCommandLineIsOneLineOnStandardErrorAndStatus2) {
        "tanvel: --rules - and FILE -: standard input is read once (see 'tanvel import csv --help')\n"},
       {{"import", "csv", "--log", "1", "x.csv", "--from", "nothing"},
        "tanvel: --from nothing: no such format; it is one of 'fuelly', 'lubelogger', 'lubelogger-de', "
-       "'lubelogger-uk' or 'tanvel' (see 'tanvel import csv --help')\n"},
+       "'lubelogger-fuel', 'lubelogger-fuel-de', 'lubelogger-fuel-uk', 'lubelogger-uk' or 'tanvel' (see 'tanvel import csv --help')\n"},
       {{"import", "csv", "--log", "1", "x.csv", "--separator", "|"},
        "tanvel: --separator |: one of , ; tab (see 'tanvel import csv --help')\n"},
       {{"import", "csv", "--log", "1", "x.csv", "--decimal-mark", "'"},

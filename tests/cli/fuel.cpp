@@ -4,6 +4,7 @@
 
 #include "cli/CliRun.h"
 #include "core/Text.h"
+#include "data/FuelFile.h"
 #include "support/DataFiles.h"
 
 namespace tanvel::test {
@@ -140,7 +141,7 @@ TEST(FuelAdd, TheRecordAndItsLineInOneStep) {
                 folder.path()});
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.err, "tanvel: fuel.txt:1: \"gallons\" is no unit of volume (gal, imp-gal or L); put it right, then add "
-                     "the fill-up again\n");
+                     "the fill-ups again\n");
   EXPECT_EQ(folder.read("TNVL1.DAT"), records);
 
   for (const std::vector<std::string>& args :
@@ -149,6 +150,70 @@ TEST(FuelAdd, TheRecordAndItsLineInOneStep) {
     line.insert(line.end(), args.begin(), args.end());
     EXPECT_EQ(runCli(line).status, 2) << args[1];
   }
+}
+
+}  // namespace
+}  // namespace tanvel::test
+
+namespace tanvel::test {
+namespace {
+
+// Each fuel log's export keeps its volumes and flags, in the log's unit of volume, and a
+// rules file's product of price and gallons rounds its exact half cent away from zero.
+TEST(FuelImport, TheExportsOfFuelLogsKeepEveryFlag) {
+  const std::string fixtures = std::string(TANVEL_SOURCE_DIR) + "/tests/cli/fixtures/import/";
+  const struct {
+    std::vector<std::string> args;
+    std::string volume;
+    std::vector<std::string> lines;
+  } cases[] = {
+      {{"--from", "fuelly", fixtures + "fuelly.csv"}, "gal",
+       {"1 1 2024-01-10 41000 12.5 gal full", "1 2 2024-01-24 41310 12.5 gal full", "1 3 2024-02-07 41630 12.5 gal full",
+        "1 4 2024-02-21 41907 12 gal partial"}},
+      {{"--from", "lubelogger-fuel", fixtures + "lubelogger-fuel-us.csv"}, "gal",
+       {"1 1 2025-01-06 52010 11.842 gal full", "1 2 2025-01-21 52318 11.05 gal full", "1 3 2025-02-02 52460 4.5 gal partial",
+        "1 4 2025-02-12 52640 7.2 gal full", "1 5 2025-03-03 53010 12.1 gal full missed"}},
+      {{"--from", "lubelogger-fuel-uk", fixtures + "lubelogger-fuel-uk.csv"}, "L",
+       {"1 1 2025-01-06 52010 53.8 L full", "1 2 2025-01-21 52318 50.2 L full", "1 3 2025-02-02 52460 20.4 L partial",
+        "1 4 2025-02-12 52640 32.7 L full", "1 5 2025-03-03 53010 55 L full missed"}},
+      {{"--from", "lubelogger-fuel-de", fixtures + "lubelogger-fuel-de.csv"}, "L",
+       {"1 1 2025-01-06 52010 44.83 L full", "1 2 2025-01-21 52318 41.83 L full", "1 3 2025-02-02 52460 17.03 L partial",
+        "1 4 2025-02-12 52640 27.25 L full", "1 5 2025-03-03 53010 45.8 L full missed"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.args[1]);
+    TempFolder folder;
+    writeLog(folder, {});
+    ASSERT_EQ(runCli({"log", "set", "1", "--volume", c.volume, "-C", folder.path()}).status, 0);
+    std::vector<std::string> line = {"import", "csv", "--log", "1", "-C", folder.path()};
+    line.insert(line.end(), c.args.begin(), c.args.end());
+    const CliRun run = runCli(line);
+    EXPECT_EQ(run.status, 0) << run.err;
+    const FuelReading reading = parseFuel(folder.read("fuel.txt"));
+    std::vector<std::string> lines;
+    for (const FillLine& fill : reading.fills) lines.push_back(fuelLine(fill));
+    EXPECT_EQ(lines, c.lines);
+    EXPECT_EQ(runCli({"check", "-C", folder.path()}).status, 0) << "no line is stale";
+  }
+}
+
+TEST(FuelImport, ARulesProductRoundsItsHalfCentAwayFromZero) {
+  TempFolder folder;
+  writeLog(folder, {});
+  folder.write("r.rules", "date %Date\nmileage %Odometer\nservice Fuel\ncost %price * %gallons\nvolume %gallons\n"
+                          "partial %partial\n");
+  folder.write("in.csv", "Date,Odometer,price,gallons,partial\n2024-01-05,1000,3.35,1.5,yes\n2024-01-06,1100,2.675,1,no\n"
+                         "2024-01-07,1200,3,0,no\n");
+  const CliRun run = runCli({"import", "csv", "--log", "1", "--rules", "r.rules", "in.csv", "-C", folder.path()});
+  EXPECT_EQ(run.out, "log 1: 3 records added (records 1 to 3); 2 fill-ups in fuel.txt (lines 2 to 3)\n") << run.err;
+  const std::string records = folder.read("TNVL1.DAT");
+  EXPECT_EQ(recordOf(records, 1).cost(), 5.03f);
+  EXPECT_EQ(recordOf(records, 2).cost(), 2.68f);
+  EXPECT_EQ(recordOf(records, 3).cost(), 0) << "no fuel: a record and no fill-up";
+  folder.write("in.csv", "Date,Odometer,price,gallons,partial\n2024-02-05,2000,3,1,maybe\n");
+  const CliRun refused = runCli({"import", "csv", "--log", "1", "--rules", "r.rules", "in.csv", "-C", folder.path()});
+  EXPECT_EQ(refused.status, 1);
+  EXPECT_NE(refused.err.find("\"maybe\": neither yes nor no"), std::string::npos) << refused.err;
 }
 
 }  // namespace

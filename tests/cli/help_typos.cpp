@@ -40,7 +40,8 @@ TEST(Help, AMistypedWordIsAnsweredWithTheNearestInOneLine) {
       {{"help", "due", "soon"}, "'soon' is not a command of 'tanvel due' (see 'tanvel help --help')"},
       {{"zzzzzz"}, "'zzzzzz' is not a command (see 'tanvel --help')"},
       {{"import", "csv", "--log", "1", "x.csv", "--from", "lubelloger"},
-       "--from lubelloger: no such format; it is one of 'fuelly', 'lubelogger', 'lubelogger-de', 'lubelogger-uk' or "
+       "--from lubelloger: no such format; it is one of 'fuelly', 'lubelogger', 'lubelogger-de', 'lubelogger-fuel', 'lubelogger-fuel-de', "
+       "'lubelogger-fuel-uk', 'lubelogger-uk' or "
        "'tanvel'; did you mean 'lubelogger'? (see 'tanvel import csv --help')"},
   };
   for (const auto& [args, message] : cases) {

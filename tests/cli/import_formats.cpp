@@ -90,7 +90,7 @@ TEST_F(ImportFormats, EachFixtureImportsAsItsRulesReadItAndASecondTimeAddsNothin
       {"Fuelly", {"--from", "fuelly", fixtures + "fuelly.csv"},
        {recordBytes(41000, "01-10-24", "Fuel", 43.24f), recordBytes(41310, "01-24-24", "Fuel", 43.74f),
         recordBytes(41630, "02-07-24", "Fuel", 42.36f), recordBytes(41907, "02-21-24", "Fuel", 41.03f)},
-       std::string("log 1: 4 records added (records 1 to 4)\n") + "car_name 4, model 4, mpg 3, miles 3, city_percentage 4, date_added 4, tags 1, notes 1, missed_fuelup 4, partial_fuelup 4 not kept (no record holds them)\n", 4},
+       std::string("log 1: 4 records added (records 1 to 4); 4 fill-ups in fuel.txt (lines 2 to 5)\n") + "car_name 4, model 4, mpg 3, miles 3, city_percentage 4, date_added 4, tags 1, notes 1 not kept (no record holds them)\n", 4},
       // ";" and decimal commas; a map by a pattern and one by the whole text.
       {"semicolons and decimal commas", {"--rules", fixtures + "semicolons.rules", fixtures + "semicolons.csv"},
        {recordBytes(41250, "01-15-24", "Oil change", 49.95f), recordBytes(42100, "03-02-24", "Oil filter", 12.4f),
@@ -161,8 +161,7 @@ TEST_F(ImportFormats, TheDryRunSaysWhatWouldBeStoredAndWhatIsNot) {
   const CliRun fuel = import({"--from", "fuelly", "--dry-run", fixtures + "fuelly.csv"});
   EXPECT_NE(fuel.out.find("services: 4 given by the rules, 0 made a preset's text, 0 as they came\n"
                           "columns no record holds, passed over (the rows with content in each): car_name 4, "
-                          "model 4, mpg 3, miles 3, city_percentage 4, date_added 4, tags 1, notes 1, "
-                          "missed_fuelup 4, partial_fuelup 4\n"),
+                          "model 4, mpg 3, miles 3, city_percentage 4, date_added 4, tags 1, notes 1\n"),
             std::string::npos)
       << fuel.out;
   const CliRun skipped = import({"--rules", fixtures + "no-header.rules", "--dry-run", fixtures + "no-header.csv"});
@@ -341,11 +340,14 @@ TEST_F(ImportFormats, APatternThatGivesUpIsSaidWithItsLine) {
 TEST(ImportFormatList, NamesTheShippedFormatsAndWhereTheyAre) {
   const CliRun run = runCli({"import", "--list-formats"});
   EXPECT_EQ(run.status, 0) << run.err;
-  for (const char* line : {"fuelly         Fuelly's fill-ups, each a Fuel record",
-                           "lubelogger     LubeLogger's service records from a server in the US",
-                           "lubelogger-de  LubeLogger's service records from a German server",
-                           "lubelogger-uk  LubeLogger's service records from a British server",
-                           "tanvel         TANVEL's own export (tanvel export csv), the default"}) {
+  for (const char* line : {"fuelly              Fuelly's fill-ups, each a Fuel record",
+                           "lubelogger          LubeLogger's service records from a server in the US",
+                           "lubelogger-de       LubeLogger's service records from a German server",
+                           "lubelogger-fuel     LubeLogger's fuel records from a server in the US",
+                           "lubelogger-fuel-de  LubeLogger's fuel records from a German server",
+                           "lubelogger-fuel-uk  LubeLogger's fuel records from a British server",
+                           "lubelogger-uk       LubeLogger's service records from a British server",
+                           "tanvel              TANVEL's own export (tanvel export csv), the default"}) {
     EXPECT_NE(run.out.find(line), std::string::npos) << line;
   }
   EXPECT_NE(run.out.find("/share/tanvel/import)\n"), std::string::npos) << run.out;

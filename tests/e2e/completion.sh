@@ -23,7 +23,7 @@ tanvel imp|import
 tanvel log |add|list|rename|set
 tanvel import c|csv
 tanvel import csv --dry|--dry-run
-tanvel import csv --log 1 --from lube|lubelogger|lubelogger-de|lubelogger-uk
+tanvel import csv --log 1 --from lube|lubelogger|lubelogger-de|lubelogger-fuel|lubelogger-fuel-de|lubelogger-fuel-uk|lubelogger-uk
 tanvel -C LOGS add --log |1  Blue van|2  Red car
 tanvel -C LOGS add --log 2|2
 tanvel -C LOGS add --log 1 --service wip|Wiper\ blades

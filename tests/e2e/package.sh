@@ -40,6 +40,9 @@ drwxr-xr-x root/root ./usr/share/tanvel/
 drwxr-xr-x root/root ./usr/share/tanvel/import/
 -rw-r--r-- root/root ./usr/share/tanvel/import/fuelly.rules
 -rw-r--r-- root/root ./usr/share/tanvel/import/lubelogger-de.rules
+-rw-r--r-- root/root ./usr/share/tanvel/import/lubelogger-fuel-de.rules
+-rw-r--r-- root/root ./usr/share/tanvel/import/lubelogger-fuel-uk.rules
+-rw-r--r-- root/root ./usr/share/tanvel/import/lubelogger-fuel.rules
 -rw-r--r-- root/root ./usr/share/tanvel/import/lubelogger-uk.rules
 -rw-r--r-- root/root ./usr/share/tanvel/import/lubelogger.rules
 -rw-r--r-- root/root ./usr/share/tanvel/import/tanvel.rules

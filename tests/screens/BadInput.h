@@ -1,3 +1,4 @@
+// What the tests of bad input share.
 #pragma once
 
 #include <algorithm>

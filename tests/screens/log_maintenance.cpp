@@ -1,3 +1,4 @@
+// Add new log, Initialize logs, Delete log and the log selection.
 #include <gtest/gtest.h>
 
 #include <cerrno>

@@ -1,3 +1,4 @@
+// The log view: its pages, keys and records.
 #include <gtest/gtest.h>
 
 #include <cstdio>

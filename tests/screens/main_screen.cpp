@@ -1,3 +1,4 @@
+// The main screen and the log-number prompt.
 #include <gtest/gtest.h>
 
 #include "support/Expect.h"

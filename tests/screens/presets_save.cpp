@@ -1,3 +1,4 @@
+// The presets saved whole or not at all.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>

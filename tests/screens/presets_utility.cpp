@@ -1,3 +1,4 @@
+// The change of the presets.
 #include <gtest/gtest.h>
 
 #include <cstdio>

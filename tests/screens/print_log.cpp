@@ -1,3 +1,4 @@
+// The printed log, line for line as the printer receives it.
 #include <gtest/gtest.h>
 
 #include <string>

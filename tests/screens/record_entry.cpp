@@ -1,3 +1,4 @@
+// Record entry: additions and edits from the log view.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 

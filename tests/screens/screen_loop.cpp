@@ -1,3 +1,4 @@
+// The screen loop: a flat stack, however long the run.
 #include <gtest/gtest.h>
 #include <pthread.h>
 

@@ -1,3 +1,4 @@
+// The services-due test's rows.
 #include <gtest/gtest.h>
 
 #include <array>

@@ -1,3 +1,4 @@
+// The summaries: total cost, a year's cost and mileage.
 #include <gtest/gtest.h>
 
 #include <string>

@@ -1,3 +1,4 @@
+// The utilities menu drawn from its table.
 #include <gtest/gtest.h>
 
 #include <cstring>

@@ -1,3 +1,4 @@
+// The data files' bytes built for the tests.
 #include "support/DataFiles.h"
 
 namespace tanvel::test {

@@ -1,3 +1,4 @@
+// The data files' bytes, built byte for byte for the tests.
 #pragma once
 
 #include <array>

@@ -1,3 +1,4 @@
+// EXPECT_FAILURE: a statement that throws a Failure of a code.
 #pragma once
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// Temporary folders and their files for the tests.
 #include "support/Folders.h"
 
 #include <unistd.h>

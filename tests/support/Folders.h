@@ -1,3 +1,4 @@
+// TempFolder, filesIn and plain bytes, for every test that touches files.
 #pragma once
 
 #include <cstddef>

@@ -1,3 +1,4 @@
+// The program on a scripted terminal, and rows as a test report shows them.
 #include "support/Harness.h"
 
 #include <sstream>

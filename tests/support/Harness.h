@@ -1,3 +1,4 @@
+// AppRun: the whole program on a scripted terminal.
 #pragma once
 
 #include <cstdint>

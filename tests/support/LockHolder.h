@@ -1,3 +1,4 @@
+// LockHolder: another process holding a folder's lock.
 #pragma once
 
 #include <sys/types.h>

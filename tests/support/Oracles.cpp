@@ -1,3 +1,4 @@
+// The answers worked out from a record file's bytes alone.
 #include "support/Oracles.h"
 
 #include "console/Format.h"

@@ -1,3 +1,4 @@
+// What the program must show or print for a record file's bytes.
 #pragma once
 
 #include <array>

@@ -1,3 +1,4 @@
+// A TtyTerminal on a fresh pseudo-terminal.
 #include "support/PtyRig.h"
 
 #include <fcntl.h>

@@ -1,3 +1,4 @@
+// PtyRig: a TtyTerminal on a pseudo-terminal of a given size.
 #pragma once
 
 #include <memory>

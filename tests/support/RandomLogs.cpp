@@ -1,3 +1,4 @@
+// Random record files with the summaries' odd cases.
 #include "support/RandomLogs.h"
 
 #include <array>

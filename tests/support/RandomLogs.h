@@ -1,3 +1,4 @@
+// Record files that exercise the summaries' odd rules.
 #pragma once
 
 #include <random>

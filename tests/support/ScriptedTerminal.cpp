@@ -1,3 +1,4 @@
+// The scripted terminal's keys and the in-memory printer.
 #include "support/ScriptedTerminal.h"
 
 #include "core/Failure.h"

@@ -1,3 +1,4 @@
+// ScriptedTerminal and MemoryPrinter: the console driven by a script.
 #pragma once
 
 #include <deque>

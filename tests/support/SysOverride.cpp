@@ -1,3 +1,4 @@
+// The system-call table changed for a test and put back.
 #include "support/SysOverride.h"
 
 #include <array>

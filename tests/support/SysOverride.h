@@ -1,3 +1,4 @@
+// SysOverride: the seam's calls counted and failed by name.
 #pragma once
 
 #include <cerrno>

@@ -1,3 +1,4 @@
+// Backup archives made, read back, and hostile ones refused.
 #include "formats/Backup.h"
 
 #include <archive.h>

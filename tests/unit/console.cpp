@@ -1,3 +1,4 @@
+// The console: entries, keys, number formats and the printer.
 #include "console/Console.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// Data files merged unit by unit, and conflict copies merged into a folder.
 #include "data/DataFileMerge.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// Data-file names in any case, and the one in use.
 #include "data/DataFileNames.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// Data files as text for git diff.
 #include "formats/DataFileText.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// Dates: their forms, the window of two-digit years, day arithmetic.
 #include "core/Date.h"
 
 #include <gtest/gtest.h>

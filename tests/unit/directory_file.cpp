@@ -1,3 +1,4 @@
+// The log directory's slots, blocks and stamp.
 #include "data/DirectoryFile.h"
 
 #include <gtest/gtest.h>

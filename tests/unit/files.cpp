@@ -1,3 +1,4 @@
+// The data files' opens, reads, writes and replace through the seam.
 #include "platform/Files.h"
 
 #include <gtest/gtest.h>

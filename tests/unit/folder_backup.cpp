@@ -1,3 +1,4 @@
+// A backup read from a folder and restored into one.
 #include "data/FolderBackup.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// The folder's lock file and the lock.
 #include "platform/FolderLock.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// The number formats: plain numbers, masks, entry readings.
 #include "console/Format.h"
 
 #include <gtest/gtest.h>

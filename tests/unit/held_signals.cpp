@@ -1,3 +1,4 @@
+// Ending signals held while several data files change.
 #include <gtest/gtest.h>
 
 #include <signal.h>

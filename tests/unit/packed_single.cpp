@@ -1,3 +1,4 @@
+// The record file's four-byte numbers.
 #include "data/PackedSingle.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// The presets file read, bounded and saved.
 #include "data/PresetsFile.h"
 
 #include <gtest/gtest.h>

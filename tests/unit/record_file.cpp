@@ -1,3 +1,4 @@
+// The record file, its name and its replace.
 #include "data/RecordFile.h"
 
 #include <gtest/gtest.h>

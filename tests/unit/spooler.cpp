@@ -1,3 +1,4 @@
+// The print spooler as runs of lp.
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>

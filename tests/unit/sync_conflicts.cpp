@@ -1,3 +1,4 @@
+// Sync tools' conflict copies and what differs in them.
 #include "data/SyncConflicts.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// The seam's override counts and fails only what it is told.
 #include "support/SysOverride.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// Code page 437 to and from Unicode.
 #include <gtest/gtest.h>
 
 #include <set>

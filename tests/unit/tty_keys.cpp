@@ -1,3 +1,4 @@
+// Terminal bytes decoded to key texts.
 #include <gtest/gtest.h>
 
 #include <string>

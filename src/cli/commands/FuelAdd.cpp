@@ -98,30 +98,17 @@ struct FuelAdd {
     fill.grade = grade;
     if (const std::string problem = fillProblem(fill); !problem.empty()) context.usage(problem);
 
-    const FuelText before = readFuelText();
-    if (!before.error.empty()) throw Refusal{before.error};
-    if (const FuelReading reading = parseFuel(before.text); !reading.error.empty()) {
-      throw Refusal{reading.error + "; put it right, then add the fill-up again"};
-    }
-    const std::string after = withFills(before.text, {fill});
-    if (after.size() > longestFuelFile) throw Refusal{std::string(fuelFileName) + " has no room for another fill"};
-    const bool existed = !namesMatching(fuelFileName).empty();
-    // The line first: a record without its line would be a fill-up nobody knows of,
-    // while a line whose record never came is stale, and check names it.
     const SignalsHeldUntilWritten held;
-    writeFuel(after);
+    FuelAddition addition;
+    if (const std::string problem = addition.add({fill}); !problem.empty()) throw Refusal{problem};
     try {
       addRecord(context.directory, context.log, context.entry.number(), values, stampText(context.today));
     } catch (...) {
-      if (existed) {
-        writeFuel(before.text);
-      } else {
-        deleteNames(namesMatching(fuelFileName), "fuel add");
-      }
+      addition.undo();
       throw;
     }
-    context.out << log << ": record " << n << " added, " << fuelFileName << ":" << parseFuel(after).fills.back().line
-                << ": " << fuelLine(fill) << "\n";
+    context.out << log << ": record " << n << " added, " << fuelFileName << ":" << addition.firstLine() << ": "
+                << fuelLine(fill) << "\n";
     return 0;
   }
 };

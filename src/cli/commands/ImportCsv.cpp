@@ -3,6 +3,7 @@
 // nothing written.
 #include <CLI/CLI.hpp>
 
+#include "data/FuelFile.h"
 #include "cli/CommandTable.h"
 #include "import/DateFormat.h"
 #include "import/Import.h"
@@ -11,7 +12,6 @@
 #include "import/Numbers.h"
 #include "core/Text.h"
 #include "formats/ImportReport.h"
-#include "core/NearestWords.h"
 #include "core/Numbers.h"
 #include "data/LogScanner.h"
 #include "data/PresetsFile.h"
@@ -86,13 +86,15 @@ struct ImportCsv {
     std::string rulesPath = rulesFile;
     if (!from.empty()) {
       rulesPath = shippedFormat(from);
-      if (rulesPath.empty()) context.usage("--from " + from + ": " + noFormat());
+      if (rulesPath.empty()) context.usage("--from " + from + ": " + unknownFormatText(from));
     }
     csv = context.readInput(file);
     if (rulesPath.empty()) {
       rules = defaultImportRules();
       ownExport = isOwnExport(csv);
-      if (!ownExport) others = otherFormats(context);
+      if (!ownExport) {
+        others = otherShippedFormats([&context](const std::string& path) { return context.readInput(path, largestRules); });
+      }
     } else {
       const std::string text = context.readInput(rulesPath, largestRules, "a rules file");
       RulesReading reading = readImportRules(text, rulesPath);
@@ -103,34 +105,6 @@ struct ImportCsv {
     if (separatorChar) rules->separator = *separatorChar;
     if (decimalMarkOption->count() > 0) rules->setDecimalMark(decimalMark.front());
     if (dateFormatOption->count() > 0) rules->dateFormat = dateFormat;
-  }
-
-  // The shipped formats but the program's own, for a file read without --from that is
-  // another tool's export.
-  static std::vector<NamedRules> otherFormats(const Context& context) {
-    std::vector<NamedRules> formats;
-    try {
-      for (const ShippedFormat& format : shippedFormats()) {
-        if (format.name == "tanvel") continue;
-        RulesReading reading = readImportRules(context.readInput(shippedFormat(format.name), largestRules), format.name);
-        if (reading.rules) formats.push_back({format.name, std::move(*reading.rules)});
-      }
-    } catch (const Refusal&) {
-    }
-    return formats;
-  }
-
-  // What --from may name, and the nearest of them to what it was given.
-  std::string noFormat() const {
-    std::vector<std::string> names;
-    try {
-      for (const ShippedFormat& format : shippedFormats()) names.push_back(format.name);
-    } catch (const Refusal&) {
-    }
-    if (names.empty()) return "no such format (tanvel import --list-formats names them)";
-    const std::vector<std::string> nearest = nearestWords(from, names);
-    std::string text = "no such format; it is one of " + quotedChoices(names);
-    return nearest.empty() ? text : text + "; did you mean " + quotedChoices(nearest) + "?";
   }
 
   // A dry run writes nothing, so it takes no lock: it may run while the full-screen
@@ -218,8 +192,12 @@ struct ImportCsv {
       }
       return 0;
     }
-    const RecordsAdded added = addRecords(context.records, context.directory, context.log, context.entry.number(),
-                                          placement.first, placement.records, stampText(context.today));
+    FuelAddition fills;
+    const RecordsAndFillsAdded added =
+        addRecordsAndFills(context.records, context.directory, context.log, context.entry.number(), placement.first,
+                           placement.records, stampText(context.today), fills,
+                           importedFills(rows, placement.numbers, context.log, context.units.volume));
+    if (!added.fillsProblem.empty()) throw Refusal{added.fillsProblem};
     if (!added.unwritable.empty()) {
       throw Refusal{added.unwritable + " cannot be written (a read-only file or disk); nothing was imported"};
     }
@@ -227,8 +205,8 @@ struct ImportCsv {
       throw Refusal{log + ": " + count + " added" + range + ", but its last-entry date could not be set: " +
                     failureText(*added.stampFailure)};
     }
-    context.out << log << ": " << count << " added" << range << skipped << "\n";
-    if (!check.passedOver.empty()) context.out << notKept(check.passedOver) << "\n";
+    context.out << log << ": " << count << " added" << range << skipped << fills.said() << "\n";
+    if (!check.passedOver.empty()) context.out << notKeptText(check.passedOver) << "\n";
     if (units.given != UnitsGiven{}) {
       // The records are in; the units a log without records takes from the rules follow.
       const UnitsEdit edit = setUnits(readUnitsText().text, context.log, units.given);
@@ -241,14 +219,6 @@ struct ImportCsv {
       }
     }
     return 0;
-  }
-
-  // "Notes 12, Tags 40 not kept": the columns no record holds, with the rows that had
-  // something in each.
-  static std::string notKept(const std::vector<PassedOverColumn>& columns) {
-    std::string out;
-    for (const PassedOverColumn& c : columns) out += (out.empty() ? "" : ", ") + c.name + " " + std::to_string(c.rowsWithContent);
-    return out + " not kept (no record holds them)";
   }
 };
 

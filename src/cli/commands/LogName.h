@@ -1,3 +1,4 @@
+// A log's name from the command line as its slot stores it, for log add and log rename.
 #pragma once
 
 // A log's name from the command line as its slot stores it, shared by log add and log

@@ -6,7 +6,12 @@
 #include <algorithm>
 #include <filesystem>
 
+// GCC 12 warns of a null dereference inside the standard library as it inlines CLI11's
+// split here; the warning is false, and only the headers are exempt.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wnull-dereference"
 #include <CLI/CLI.hpp>
+#pragma GCC diagnostic pop
 
 #include "cli/CommandTable.h"
 #include "data/CopyMerges.h"

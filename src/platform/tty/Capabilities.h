@@ -1,3 +1,4 @@
+// What the terminfo entry says the terminal can do, and its keys.
 #pragma once
 
 #include <string_view>

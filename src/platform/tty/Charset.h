@@ -1,3 +1,4 @@
+// The terminal's character set and the conversions to and from it.
 #pragma once
 
 #include <cstddef>

@@ -1,3 +1,4 @@
+// What each cell byte is drawn with in the terminal's character set.
 #pragma once
 
 #include <array>

@@ -1,3 +1,4 @@
+// KeyDecoder: terminal bytes to key texts.
 #pragma once
 
 #include <deque>

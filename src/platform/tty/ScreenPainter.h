@@ -1,3 +1,4 @@
+// ScreenPainter: only the cells that changed, sent to the terminal.
 #pragma once
 
 #include <array>

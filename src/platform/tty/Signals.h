@@ -1,3 +1,4 @@
+// The terminal's signal handlers, flags and wake pipe.
 #pragma once
 
 #include <termios.h>

@@ -1,3 +1,4 @@
+// The terminal's output, written without blocking.
 #pragma once
 
 #include <cstddef>

@@ -1,3 +1,4 @@
+// The terminfo calls, apart from the rest of the backend.
 #include "platform/tty/Terminfo.h"
 
 // Last, so its capability macros reach nothing but this file's own code.

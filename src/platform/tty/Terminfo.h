@@ -1,3 +1,4 @@
+// The few terminfo calls the backend makes.
 #pragma once
 
 #include <string>

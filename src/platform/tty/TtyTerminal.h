@@ -1,3 +1,4 @@
+// TtyTerminal: the real terminal backend.
 #pragma once
 
 #include <chrono>
