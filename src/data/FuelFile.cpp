@@ -35,13 +35,16 @@ std::vector<LineSpan> linesOf(std::string_view text) {
 
 // The next blank-separated word of `rest`, taken off it.
 std::string_view word(std::string_view& rest) {
-  const auto first = rest.find_first_not_of(blanks);
-  if (first == std::string_view::npos) {
+  const auto blank = [](char c) { return c == ' ' || c == '\t'; };
+  std::size_t first = 0;
+  while (first < rest.size() && blank(rest[first])) ++first;
+  if (first == rest.size()) {
     rest = {};
     return {};
   }
   rest.remove_prefix(first);
-  const auto end = std::min(rest.find_first_of(blanks), rest.size());
+  std::size_t end = 0;
+  while (end < rest.size() && !blank(rest[end])) ++end;
   const std::string_view taken = rest.substr(0, end);
   rest.remove_prefix(end);
   return taken;

@@ -1,6 +1,9 @@
 // A log's fuel economy as a table, lines and a chart.
 #include "formats/FuelEconomy.h"
 
+#include <algorithm>
+#include <array>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 
@@ -13,8 +16,8 @@ namespace {
 
 std::string fixed(double value, int places) {
   char text[64];
-  std::snprintf(text, sizeof text, "%.*f", places, value);
-  return text;
+  const auto result = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, places);
+  return std::string(text, result.ptr);
 }
 
 // A distance as the mileages are: whole where it is, else to a tenth.
@@ -102,14 +105,29 @@ std::string economyUnitsText(const EconomyUnits& units) {
   return formName(units) + " (" + volumeWords(units.volume) + ", " + distanceName(units.distance) + ")";
 }
 
+namespace {
+
+using Cells = std::array<std::string, 7>;
+
+Cells headingCells(const Economy& economy) {
+  return {"Date", "Record", "Mileage", "Distance", volumeName(economy.units.volume), formName(economy.units), ""};
+}
+
+Cells rowCells(const Economy& economy, const EconomyRow& row) {
+  return {isoText(row.fill.date), std::to_string(row.fill.record), decimalText(row.fill.mileage),
+          row.distance ? distanceText(*row.distance) : "", fixed(row.volume, 2),
+          row.figure ? economyFigureText(*row.figure, economy.units.form) : "", stateText(row)};
+}
+
+}  // namespace
+
 std::vector<std::vector<std::string>> economyRows(const Economy& economy) {
   std::vector<std::vector<std::string>> rows;
-  rows.push_back({"Date", "Record", "Mileage", "Distance", volumeName(economy.units.volume),
-                  formName(economy.units), ""});
+  const Cells heading = headingCells(economy);
+  rows.emplace_back(heading.begin(), heading.end());
   for (const EconomyRow& row : economy.rows) {
-    rows.push_back({isoText(row.fill.date), std::to_string(row.fill.record), decimalText(row.fill.mileage),
-                    row.distance ? distanceText(*row.distance) : "", fixed(row.volume, 2),
-                    row.figure ? economyFigureText(*row.figure, economy.units.form) : "", stateText(row)});
+    const Cells cells = rowCells(economy, row);
+    rows.emplace_back(cells.begin(), cells.end());
   }
   return rows;
 }
@@ -168,11 +186,53 @@ std::string economyChart(const Economy& economy, bool byMonth, const ChartOption
 
 std::string economyText(const Economy& economy, const std::string& logName, const std::string& currency) {
   if (economy.rows.empty()) return logName + " has no fill-ups in fuel.txt (tanvel fuel add writes one)\n";
-  using A = TextTable::Align;
-  TextTable table({A::left, A::right, A::right, A::right, A::right, A::right, A::left});
-  for (auto& row : economyRows(economy)) table.add(std::move(row));
-  return "Fuel economy, " + logName + ": " + economyUnitsText(economy.units) + "\n" + table.text() + "\n" +
-         economyFigures(economy, currency);
+  // Every cell is ASCII, so a column is as wide as its longest cell's bytes; aligned
+  // here rather than through the general table, which a log of 32,767 fills would feel.
+  // The cells are made twice, for the widths and for the text, rather than all kept.
+  std::array<std::size_t, 7> widths{};
+  const auto measure = [&](const Cells& row) {
+    for (std::size_t i = 0; i < row.size(); ++i) widths[i] = std::max(widths[i], row[i].size());
+  };
+  measure(headingCells(economy));
+  for (const EconomyRow& row : economy.rows) measure(rowCells(economy, row));
+  std::string out = "Fuel economy, " + logName + ": " + economyUnitsText(economy.units) + "\n";
+  out.reserve(out.size() + (economy.rows.size() + 1) * 64);
+  const auto line = [&](const Cells& row) {
+    const std::size_t start = out.size();
+    for (std::size_t i = 0; i < row.size(); ++i) {
+      if (i > 0) out += "  ";
+      const std::size_t pad = widths[i] - row[i].size();
+      const bool left = i == 0 || i + 1 == row.size();
+      if (!left) out.append(pad, ' ');
+      out += row[i];
+      if (left) out.append(pad, ' ');
+    }
+    while (out.size() > start && out.back() == ' ') out.pop_back();
+    out += '\n';
+  };
+  line(headingCells(economy));
+  for (const EconomyRow& row : economy.rows) line(rowCells(economy, row));
+  return out + "\n" + economyFigures(economy, currency);
+}
+
+ReportFuel reportFuel(const Economy& economy, const std::string& currency) {
+  ReportFuel fuel;
+  fuel.caption = "Fuel economy per month (" + formName(economy.units) + ")";
+  for (const PeriodEconomy& period : economyByPeriod(economy, true)) {
+    char label[16];
+    std::snprintf(label, sizeof label, "%04d-%02d", period.year, period.month);
+    ReportFuel::Month month{label, period.figure, {}};
+    if (period.figure) month.text = economyFigureText(*period.figure, economy.units.form) + " " + formName(economy.units);
+    fuel.months.push_back(std::move(month));
+  }
+  fuel.rows = economyRows(economy);
+  const std::string figures = economyFigures(economy, currency);
+  for (std::size_t at = 0; at < figures.size();) {
+    const std::size_t end = figures.find('\n', at);
+    fuel.figures.push_back(figures.substr(at, end - at));
+    at = end == std::string::npos ? figures.size() : end + 1;
+  }
+  return fuel;
 }
 
 }  // namespace tanvel

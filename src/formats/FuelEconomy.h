@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "formats/Chart.h"
+#include "formats/HtmlReport.h"
 #include "models/Economy.h"
 
 // A log's fuel economy for people: the table of its fills, the lines of its figures and
@@ -30,6 +31,9 @@ std::string economyFigures(const Economy& economy, const std::string& currency);
 std::string economyText(const Economy& economy, const std::string& logName, const std::string& currency);
 // The same as a tanvel-economy JSON document.
 nlohmann::ordered_json economyJson(const Economy& economy, int log, const LogUnits& units);
+
+// The report's fuel section: a bar a month, the table and the figures.
+ReportFuel reportFuel(const Economy& economy, const std::string& currency);
 
 // A bar a month (or year) of the tanks closed in it.
 std::string economyChart(const Economy& economy, bool byMonth, const ChartOptions& options);

@@ -366,6 +366,79 @@ void appendForecast(std::string& out, const std::vector<ForecastRow>& rows, cons
   out += "</section>\n";
 }
 
+// The fuel section: its monthly chart drawn as the yearly ones are, the fills' table and
+// the figures under it.
+void appendFuel(std::string& out, const ReportFuel& fuel) {
+  out += "<section id=\"fuel\">\n<h2>Fuel economy</h2>\n";
+  double largest = 0;
+  for (const ReportFuel::Month& month : fuel.months) largest = std::max(largest, month.value.value_or(0));
+  if (largest > 0) {
+    out += "<figure>\n<figcaption>";
+    appendText(out, fuel.caption);
+    out += "</figcaption>\n<svg viewBox=\"0 0 " + coordinate(chartWidth) + " " + coordinate(chartHeight) +
+           "\" aria-label=\"";
+    appendText(out, fuel.caption);
+    out += "\">\n";
+    const double plotHeight = plotBottom - plotTop;
+    const double step = tickStep(largest);
+    for (int k = 0; k * step <= largest * (1 + 1e-9) && k <= 10; ++k) {
+      const double y = plotBottom - k * step / largest * plotHeight;
+      out += "<line class=\"grid\" x1=\"" + coordinate(plotLeft) + "\" y1=\"" + coordinate(y) + "\" x2=\"" +
+             coordinate(plotRight) + "\" y2=\"" + coordinate(y) + "\"/><text x=\"" + coordinate(plotLeft - 6) +
+             "\" y=\"" + coordinate(y + 4) + "\" text-anchor=\"end\">" + decimalPlaces(static_cast<float>(k * step), step >= 1 ? 0 : 1) +
+             "</text>\n";
+    }
+    const double slot = (plotRight - plotLeft) / static_cast<double>(fuel.months.size());
+    const std::size_t every = fuel.months.size() <= 14 ? 1 : fuel.months.size() / 12 + 1;
+    for (std::size_t i = 0; i < fuel.months.size(); ++i) {
+      const ReportFuel::Month& month = fuel.months[i];
+      const double x = plotLeft + static_cast<double>(i) * slot;
+      out += "<g><title>";
+      appendText(out, month.label + ": " + (month.value ? month.text : "no tank"));
+      out += "</title><rect class=\"slot\" x=\"" + coordinate(x) + "\" y=\"" + coordinate(plotTop) + "\" width=\"" +
+             coordinate(slot) + "\" height=\"" + coordinate(plotHeight) + "\"/>";
+      if (month.value && *month.value > 0) {
+        const double height = *month.value / largest * plotHeight;
+        out += "<rect class=\"bar\" x=\"" + coordinate(x + slot * 0.15) + "\" y=\"" + coordinate(plotBottom - height) +
+               "\" width=\"" + coordinate(slot * 0.7) + "\" height=\"" + coordinate(height) + "\"/>";
+      }
+      out += "</g>\n";
+      if (i % every == 0) {
+        out += "<text x=\"" + coordinate(x + slot / 2) + "\" y=\"" + coordinate(labelLine) + "\" text-anchor=\"middle\">";
+        appendText(out, month.label);
+        out += "</text>\n";
+      }
+    }
+    out += "<line class=\"axis\" x1=\"" + coordinate(plotLeft) + "\" y1=\"" + coordinate(plotBottom) + "\" x2=\"" +
+           coordinate(plotRight) + "\" y2=\"" + coordinate(plotBottom) + "\"/>\n</svg>\n</figure>\n";
+  }
+  if (!fuel.rows.empty()) {
+    out += "<table class=\"list fuel\">\n<thead><tr>";
+    for (std::size_t i = 0; i < fuel.rows.front().size(); ++i) {
+      out += i >= 1 && i <= 5 ? "<th class=\"n\">" : "<th>";
+      appendText(out, fuel.rows.front()[i]);
+      out += "</th>";
+    }
+    out += "</tr></thead>\n<tbody>\n";
+    for (std::size_t r = 1; r < fuel.rows.size(); ++r) {
+      out += "<tr>";
+      for (std::size_t i = 0; i < fuel.rows[r].size(); ++i) {
+        out += i >= 1 && i <= 5 ? "<td class=\"n\">" : "<td>";
+        appendText(out, fuel.rows[r][i]);
+        out += "</td>";
+      }
+      out += "</tr>\n";
+    }
+    out += "</tbody>\n</table>\n";
+  }
+  for (const std::string& line : fuel.figures) {
+    out += "<p>";
+    appendText(out, line);
+    out += "</p>\n";
+  }
+  out += "</section>\n";
+}
+
 void appendRecords(std::string& out, const std::vector<NumberedRecord>& records, int currentYear,
                    const Shown& shown) {
   out += "<section id=\"records\">\n<h2>Records</h2>\n";
@@ -464,6 +537,7 @@ std::string htmlReport(const ReportHeading& heading, const LogFigures& figures,
     out += "</section>\n";
   }
   if (heading.forecast) appendForecast(out, *heading.forecast, heading.forecastNotes, shown);
+  if (heading.fuel) appendFuel(out, *heading.fuel);
   appendRecords(out, records, heading.currentYear != 0 ? heading.currentYear : heading.date.year, shown);
   out += "</body>\n</html>\n";
   return out;

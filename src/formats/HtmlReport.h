@@ -22,6 +22,20 @@ struct ForecastRow {
   std::string service, lastDone, interval, dueAtMileage, dueOnDay, setBy, status;
 };
 
+// The fuel economy section: a bar a month of the tanks closed in it, the table of the
+// fills (its heading row first) and the figures under it, each a display text.
+struct ReportFuel {
+  struct Month {
+    std::string label;            // "2026-03"
+    std::optional<double> value;  // none: no tank closed in it
+    std::string text;             // the figure as shown
+  };
+  std::string caption;  // "Fuel economy per month (mpg)"
+  std::vector<Month> months;
+  std::vector<std::vector<std::string>> rows;
+  std::vector<std::string> figures;
+};
+
 // The paper the print styles ask for; any leaves it to the printer's settings.
 enum class Paper { any, a4, letter };
 
@@ -37,6 +51,8 @@ struct ReportHeading {
   std::optional<std::vector<ForecastRow>> forecast;
   // The lines under it: the presets never done, the dates to check.
   std::vector<std::string> forecastNotes;
+  // The fuel economy; none leaves its section out.
+  std::optional<ReportFuel> fuel;
   // The year a stored two-digit year is read against (the system's); the date's when 0.
   int currentYear = 0;
 };

@@ -59,6 +59,7 @@ Economy fuelEconomy(const std::vector<FillLine>& fills, int log, const std::vect
                     int currentYear, const EconomyUnits& units) {
   Economy economy;
   economy.units = units;
+  economy.rows.reserve(fills.size());
   for (const FillLine& fill : fills) {
     if (fill.log == log) {
       EconomyRow row;
@@ -66,10 +67,19 @@ Economy fuelEconomy(const std::vector<FillLine>& fills, int log, const std::vect
       economy.rows.push_back(std::move(row));
     }
   }
-  std::stable_sort(economy.rows.begin(), economy.rows.end(), [](const EconomyRow& a, const EconomyRow& b) {
-    const long dayA = dayNumber(a.fill.date), dayB = dayNumber(b.fill.date);
-    return dayA != dayB ? dayA < dayB : a.fill.mileage < b.fill.mileage;
-  });
+  // Dates compared as their ISO order, which is the calendar's; a log written in order
+  // needs no sort at all.
+  const auto before = [](const EconomyRow& a, const EconomyRow& b) {
+    const Date& x = a.fill.date;
+    const Date& y = b.fill.date;
+    if (x.year != y.year) return x.year < y.year;
+    if (x.month != y.month) return x.month < y.month;
+    if (x.day != y.day) return x.day < y.day;
+    return a.fill.mileage < b.fill.mileage;
+  };
+  if (!std::is_sorted(economy.rows.begin(), economy.rows.end(), before)) {
+    std::stable_sort(economy.rows.begin(), economy.rows.end(), before);
+  }
 
   const double litresInUnit = litresIn(units.volume);
   std::optional<float> previous;  // the last fill whose mileage can be trusted
@@ -87,8 +97,12 @@ Economy fuelEconomy(const std::vector<FillLine>& fills, int log, const std::vect
     }
     const float cost = records[static_cast<std::size_t>(fill.record - 1)].record.cost();
     if (cost > 0) {
-      // The amount as the user wrote it, not the single's binary neighbour.
-      row.cost = std::stod(decimalText(cost));
+      // The amount as the user wrote it (the single's shortest decimal), not its binary neighbour.
+      char text[32];
+      const auto written = std::to_chars(text, text + sizeof text, cost);
+      double amount = cost;
+      std::from_chars(text, written.ptr, amount);
+      row.cost = amount;
     } else if (fill.price) {
       row.cost = *fill.price * fill.volume;
     }

@@ -73,6 +73,25 @@ TEST_F(FuelFolder, TheChartHasABarAMonthOfTheTanksClosedInIt) {
   EXPECT_EQ(runCli({"chart", "--log", "1", "--by", "month", "-C", folder.path()}).status, 2);
 }
 
+TEST_F(FuelFolder, TheReportHasAFuelSectionWithItsChartTableAndFigures) {
+  const CliRun run = runCli({"report", "--log", "1", "-o", "-", "-C", folder.path()});
+  EXPECT_EQ(run.status, 0) << run.err;
+  const std::size_t section = run.out.find("<section id=\"fuel\">");
+  ASSERT_NE(section, std::string::npos);
+  const std::string fuel = run.out.substr(section, run.out.find("</section>", section) - section);
+  for (const char* part : {"<figcaption>Fuel economy per month (mpg)</figcaption>", "<title>2026-02: 30.0 mpg</title>",
+                           "<title>2026-03: no tank</title>", "<td>partial: counted with the next full tank</td>",
+                           "<p>Average: 27.4 mpg over 630 miles and 23.00 gal (2 tanks)</p>"}) {
+    EXPECT_NE(fuel.find(part), std::string::npos) << part;
+  }
+  EXPECT_LT(section, run.out.find("<section id=\"records\">"));
+}
+
+TEST_F(FuelFolder, TheSummarySaysTheAverage) {
+  const CliRun run = runCli({"summary", "--log", "1", "-C", folder.path()});
+  EXPECT_EQ(run.out, "Total cost: 251.24\nFuel economy: 27.4 mpg on average over 2 tanks\n");
+}
+
 TEST_F(FuelFolder, CheckNamesTheStaleLinesAndAFileThatDoesNotReadIsSaid) {
   CliRun run = runCli({"check", "-C", folder.path()});
   EXPECT_EQ(run.status, 1);

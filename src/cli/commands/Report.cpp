@@ -4,6 +4,9 @@
 
 #include <CLI/CLI.hpp>
 
+#include "data/FuelFile.h"
+#include "formats/FuelEconomy.h"
+#include "models/Economy.h"
 #include "cli/CommandTable.h"
 #include "data/UnitsFile.h"
 #include "formats/ForecastOutput.h"
@@ -98,6 +101,13 @@ struct Report {
     }
     if (const std::string notDone = notDoneLine(forecast); !notDone.empty()) heading.forecastNotes.push_back(notDone);
     for (const MisdatedRecord& m : forecast.misdated) heading.forecastNotes.push_back(misdatedText(m));
+    if (const std::optional<EconomyUnits> fuelUnits = economyUnitsFor(units)) {
+      const FuelReading reading = readFuel();
+      const Economy economy = tanvel::fuelEconomy(reading.fills, number, records, context.today.year, *fuelUnits);
+      if (!economy.rows.empty()) heading.fuel = reportFuel(economy, currencySymbol(units.currency));
+      // A fuel.txt that does not read is said where the figures would be, not left out unsaid.
+      if (!reading.error.empty()) heading.fuel = ReportFuel{{}, {}, {}, {reading.error}};
+    }
     Page made{{}, logFigures(file, context.today.year)};
     made.html = htmlReport(heading, made.figures, records);
     return made;

@@ -1,6 +1,9 @@
 // tanvel summary: a log's total cost, and a year's cost and mileage.
 #include <CLI/CLI.hpp>
 
+#include "data/FuelFile.h"
+#include "formats/FuelEconomy.h"
+#include "models/Economy.h"
 #include "cli/CommandTable.h"
 #include "cli/Options.h"
 #include "formats/Reports.h"
@@ -35,7 +38,21 @@ struct Summary {
   int run(Context& context) {
     context.out << summaryReport(logSummary(context.records, year >= 0 ? std::optional<int>(year) : std::nullopt),
                                  context.log, json, context.units);
+    if (!json) context.out << fuelLine(context);
     return 0;
+  }
+
+  // "Fuel economy: 26.6 mpg on average over 22 tanks", for a log whose fill-ups give one.
+  static std::string fuelLine(Context& context) {
+    const std::optional<EconomyUnits> units = economyUnitsFor(context.units);
+    if (!units) return {};
+    const FuelReading reading = readFuel();
+    if (!reading.error.empty()) return "Fuel economy: " + reading.error + "\n";
+    const Economy economy =
+        tanvel::fuelEconomy(reading.fills, context.log, logRecords(context.records), context.today.year, *units);
+    if (!economy.average) return {};
+    return "Fuel economy: " + economyFigureText(*economy.average, units->form) + " " + formName(*units) +
+           " on average over " + std::to_string(economy.tanks) + (economy.tanks == 1 ? " tank\n" : " tanks\n");
   }
 };
 
