@@ -71,6 +71,14 @@ std::string errorOf(archive* a) {
   return text != nullptr ? text : "the archive library gave no reason";
 }
 
+// The library says nothing of a gzip stream cut short or failing its check (the end of
+// the data, the CRC and length after it), which is all a reading of entries can still meet.
+std::string readErrorOf(archive* a) {
+  const ArchiveLibrary& lib = archiveLibrary();
+  if (lib.archive_error_string(a) == nullptr) return "its gzip data is cut short or fails its check";
+  return errorOf(a);
+}
+
 // ---- writing
 
 la_ssize_t appendTo(archive*, void* out, const void* bytes, size_t count) {
@@ -217,7 +225,7 @@ std::optional<std::string> readData(archive* a, std::uint64_t limit, std::string
   for (;;) {
     const la_ssize_t n = lib.archive_read_data(a, buffer, sizeof buffer);
     if (n < 0) {
-      problem = "the archive is damaged: " + errorOf(a);
+      problem = "the archive is damaged: " + readErrorOf(a);
       return std::nullopt;
     }
     if (n == 0) return bytes;
@@ -271,11 +279,17 @@ BackupContents readBackupArchive(std::string_view bytes) {
   const ArchiveLibrary& lib = archiveLibrary();
   Archive a(lib.archive_read_new(), lib.archive_read_free);
   if (!a) return refuse("the archive could not be read: out of memory");
-  // A gzip-compressed tar and nothing else: no other filter or format is looked at.
+  // A gzip-compressed tar and nothing else: no other filter or format is looked at. The
+  // library takes an uncompressed tar as well, so the gzip magic is looked at too.
   lib.archive_read_support_filter_gzip(a.get());
   lib.archive_read_support_format_tar(a.get());
+  const bool gzip = bytes.size() >= 2 && bytes[0] == '\x1f' && bytes[1] == '\x8b';
   if (lib.archive_read_open_memory(a.get(), bytes.data(), bytes.size()) != ARCHIVE_OK) {
+    if (gzip && lib.archive_error_string(a.get()) == nullptr) return refuse("the archive is damaged: " + readErrorOf(a.get()));
     return refuse("not a .tar.gz: " + errorOf(a.get()));
+  }
+  if (!gzip) {
+    return refuse("not a .tar.gz: it does not begin as gzip data does (a backup is a tar compressed with gzip)");
   }
   std::optional<std::string> manifestText;
   std::set<std::string> seen;
@@ -285,8 +299,9 @@ BackupContents readBackupArchive(std::string_view bytes) {
     const int status = lib.archive_read_next_header(a.get(), &entry);
     if (status == ARCHIVE_EOF) break;
     if (status != ARCHIVE_OK) {
-      return refuse((result.files.empty() && !manifestText ? "not a .tar.gz: " : "the archive is damaged: ") +
-                    errorOf(a.get()));
+      const bool said = lib.archive_error_string(a.get()) != nullptr;
+      return refuse((said && result.files.empty() && !manifestText ? "not a .tar.gz: " : "the archive is damaged: ") +
+                    readErrorOf(a.get()));
     }
     const char* path = lib.archive_entry_pathname(entry);
     const std::string name = path != nullptr ? path : "";

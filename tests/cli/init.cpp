@@ -105,6 +105,24 @@ TEST(Init, WhatCannotBeDoneIsRefusedAndMakesNothing) {
   }
   EXPECT_EQ(start.names(), std::vector<std::string>{"file"});
 
+  // A presets file the program could not start with is no ready folder.
+  std::filesystem::create_directory("dangling");
+  std::filesystem::create_symlink("nowhere", "dangling/tanstrg.dat");
+  std::filesystem::create_directory("fifo");
+  ASSERT_EQ(::mkfifo("fifo/tanstrg.dat", 0600), 0);
+  std::filesystem::create_directories("folder/tanstrg.dat");
+  for (const char* folder : {"dangling", "fifo", "folder"}) {
+    SCOPED_TRACE(folder);
+    const CliRun run = runCli({"init", folder});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err.rfind("tanvel: " + start.path() + "/" + folder + "/tanstrg.dat is there but TANVEL cannot start with it: ", 0), 0u)
+        << run.err;
+    EXPECT_EQ(run.out, "");
+  }
+  std::filesystem::remove_all("dangling");
+  std::filesystem::remove_all("fifo");
+  std::filesystem::remove_all("folder");
+
   // An install without its presets file: said, and no folder made for nothing.
   SysOverride sys;
   sys.next().open = [](const char* path, int flags, mode_t mode) {

@@ -159,7 +159,10 @@ TEST(BackupArchive, MakesNoBackupThatCouldNotBeRestored) {
 
 TEST(BackupArchive, RefusesATamperedOrForeignArchiveWithItsReason) {
   const std::vector<NamedBytes> files = smallFolder();
+  const BackupArchive made = makeBackupArchive(files, 0);
   const std::string manifest = manifestOf(files);
+  std::vector<RawEntry> plainEntries = entriesOf(files);
+  plainEntries.insert(plainEntries.begin(), RawEntry{backupManifestName, manifest});
   std::vector<NamedBytes> changed = files;
   changed[1].bytes[200] ^= 1;  // one byte of record 2
   std::vector<NamedBytes> longer = files;
@@ -223,6 +226,10 @@ TEST(BackupArchive, RefusesATamperedOrForeignArchiveWithItsReason) {
        handMade(manifest, {{"TNVL1.DAT", std::string(largestBackupFile + 1, '\0')}}),
        "TNVL1.DAT: bigger than any file a backup holds"},
       {"not an archive at all", std::string("TANVEL backup 1\n"), ""},
+      {"a plain tar of the right files and their manifest", rawArchive(plainEntries, false),
+       "not a .tar.gz: it does not begin as gzip data does (a backup is a tar compressed with gzip)"},
+      {"the gzip trailer cut off", made.bytes.substr(0, made.bytes.size() - 4),
+       "the archive is damaged: its gzip data is cut short or fails its check"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -28,9 +28,17 @@ struct Init {
       folder = std::make_unique<DataFolder>(wanted);
       const std::vector<std::string> presets = namesMatching(presetsFileName);
       if (!presets.empty()) {
-        context.out << folder->path() << " holds a presets file (" << presets.front() << "): left as it is"
-                    << startHint(*folder) << "\n";
-        return 0;
+        // Looked at as the start looks at it: a link to nothing, a FIFO or a folder under
+        // the name would keep the program from starting there. What the file holds is
+        // the user's and stays as it is.
+        try {
+          readPresets();
+        } catch (const Failure& f) {
+          if (f.code == Failure::inputPastEnd) return leftAsItIs(context, *folder, presets.front());
+          throw Refusal{folder->path() + "/" + presets.front() + " is there but TANVEL cannot start with it: " +
+                        failureText(f)};
+        }
+        return leftAsItIs(context, *folder, presets.front());
       }
     }
     // Read before anything is made, so that an install without its presets makes nothing.
@@ -56,6 +64,12 @@ struct Init {
     }
     context.out << (there ? folder->path() + ": copied in" : "made the data folder " + folder->path() + ", with")
                 << " the shipped presets " << presetsFileName << startHint(*folder) << "\n";
+    return 0;
+  }
+
+  static int leftAsItIs(Context& context, const DataFolder& folder, const std::string& presets) {
+    context.out << folder.path() << " holds a presets file (" << presets << "): left as it is" << startHint(folder)
+                << "\n";
     return 0;
   }
 
