@@ -1,6 +1,7 @@
 // Context: a command's set-up as its table line asks, and its paths, inputs and outputs.
 #include "cli/Command.h"
 
+#include <algorithm>
 #include <filesystem>
 
 #include "data/FuelFile.h"

@@ -206,7 +206,10 @@ std::string forecastText(const Forecast& forecast, const ForecastSubject& subjec
     }
     if (converted) out += convertedNote(forecast.distance) + "\n";
   }
-  const std::string notes = forecastNotes(forecast);
+  // A mail of what is due, --only-due's, names no preset the log never did.
+  Forecast dueNotes;
+  if (onlyDue) dueNotes.misdated = forecast.misdated;
+  const std::string notes = forecastNotes(onlyDue ? dueNotes : forecast);
   if (!notes.empty()) out += "\n" + notes;
   return out;
 }

@@ -243,6 +243,22 @@ TEST_F(ForecastFolder, DueWithoutAMileageTakesTheForecastsEstimate) {
   EXPECT_EQ(empty.err, "tanvel: no record of log 1 has a mileage to estimate today's from; give --mileage M\n");
 }
 
+TEST_F(ForecastFolder, FillUpsTheFuelDataNamesAreNoService) {
+  std::vector<std::string> records = regularLog(30, {{"Oil change", {0, 300}}});
+  records.push_back(recordBytes(10000 + 30 * 361, stored(361), "Gas", 40));
+  records.push_back(recordBytes(10000 + 30 * 362, stored(362), "Gas", 40));
+  writeLog(folder, records);
+  const std::vector<std::string> args = {"forecast", "--log", "1", "--today", iso(370)};
+  EXPECT_FALSE(rowOf(runCli(args).out, "Gas").empty()) << "a service done twice, until the fuel data names it";
+  const int n = static_cast<int>(records.size());
+  folder.write("fuel.txt", "1 " + std::to_string(n - 1) + " " + iso(361) + " " + std::to_string(10000 + 30 * 361) +
+                               " 10 gal full\n1 " + std::to_string(n) + " " + iso(362) + " " +
+                               std::to_string(10000 + 30 * 362) + " 10 gal full\n");
+  const CliRun run = runCli(args);
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_TRUE(rowOf(run.out, "Gas").empty()) << run.out;
+}
+
 TEST_F(ForecastFolder, OnlyDueSaysNothingUntilSomethingIsDue) {
   writeLog(folder, regularLog(30, {{"Oil change", {0, 300}}, {"Tire rotation", {0, 180, 360}}}));
   folder.write("intervals.txt", "Oil change: 5000 miles, 180 days\n");

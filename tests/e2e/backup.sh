@@ -36,13 +36,14 @@ run 0 restore "$work/logs.tar.gz" -C "$work/restored"
 expect_same_files "$work/original" "$work/restored" "the restored folder"
 expect_same_files "$work/original" "$data" "the folder backed up"
 
-# The README's cron line as cron runs it: by sh from the home folder, \% a plain %.
-line="$(grep -m1 -E '^ *0 3 \* \* \* tanvel ' "$TANVEL_SOURCE/README.md")" || fail "no cron line in the README"
+# The README's cron line as cron runs it: by sh from the home folder with cron's own
+# PATH, which lacks ~/.local/bin where the program is, \% a plain %.
+line="$(grep -m1 -E '^ *0 3 \* \* \* ~/\.local/bin/tanvel ' "$TANVEL_SOURCE/README.md")" || fail "no cron line in the README"
 command="$(sed -E 's/^ *([^ ]+ +){5}//; s/\\%/%/g' <<<"$line")"
-mkdir -p "$work/home/backups" "$work/bin"
+mkdir -p "$work/home/backups" "$work/home/.local/bin"
 ln -s "$data" "$work/home/tanvel-logs"
-ln -s "$TANVEL_BIN" "$work/bin/tanvel"
-(cd "$work/home" && HOME="$work/home" PATH="$work/bin:$PATH" sh -c "$command") </dev/null >"$work/out" 2>&1 ||
+ln -s "$TANVEL_BIN" "$work/home/.local/bin/tanvel"
+(cd "$work/home" && env -i HOME="$work/home" PATH=/usr/bin:/bin sh -c "$command") </dev/null >"$work/out" 2>&1 ||
   fail "the cron line failed: $(cat "$work/out")"
 cron_archive="$work/home/backups/tanvel-$(date +%F).tar.gz"
 [[ -f "$cron_archive" && ! -s "$work/out" ]] || fail "the cron line made $(ls "$work/home/backups") and said $(cat "$work/out")"

@@ -27,6 +27,9 @@ drwxr-xr-x root/root ./usr/share/doc/
 drwxr-xr-x root/root ./usr/share/doc/tanvel/
 -rw-r--r-- root/root ./usr/share/doc/tanvel/changelog.gz
 -rw-r--r-- root/root ./usr/share/doc/tanvel/copyright
+drwxr-xr-x root/root ./usr/share/doc/tanvel/examples/
+-rw-r--r-- root/root ./usr/share/doc/tanvel/examples/tanvel-forecast.service
+-rw-r--r-- root/root ./usr/share/doc/tanvel/examples/tanvel-forecast.timer
 drwxr-xr-x root/root ./usr/share/fish/
 drwxr-xr-x root/root ./usr/share/fish/vendor_completions.d/
 -rw-r--r-- root/root ./usr/share/fish/vendor_completions.d/tanvel.fish
