@@ -1,6 +1,8 @@
 // The forecast's cells, table, heading and JSON.
 #include "formats/ForecastOutput.h"
 
+#include "core/LocalNumbers.h"
+
 #include <cmath>
 #include <cstdio>
 
@@ -25,10 +27,10 @@ Json textOrNull(const std::string& text) { return text.empty() ? Json(nullptr) :
 
 std::string learnedMark(IntervalSource source) { return source == IntervalSource::learned ? "~" : ""; }
 
-std::string intervalCell(const ServiceForecast& f, DistanceUnit unit) {
+std::string intervalCell(const ServiceForecast& f, DistanceUnit unit, const NumberConventions& numbers) {
   std::string cell;
   if (f.mileageInterval) {
-    cell = learnedMark(f.mileageSource) + milesText(*f.mileageInterval) + " " + distanceShort(unit) +
+    cell = learnedMark(f.mileageSource) + localNumber(milesText(*f.mileageInterval), numbers) + " " + distanceShort(unit) +
            (f.convertedFrom ? "*" : "");
   }
   if (f.timeInterval) {
@@ -38,10 +40,12 @@ std::string intervalCell(const ServiceForecast& f, DistanceUnit unit) {
   return cell.empty() ? none : cell;
 }
 
-std::string lastDoneCell(const ServiceForecast& f, DistanceUnit unit) {
+std::string lastDoneCell(const ServiceForecast& f, DistanceUnit unit, const NumberConventions& numbers) {
   if (f.performances == 0) return "never";
   std::string cell = f.lastDate ? isoText(*f.lastDate) : "";
-  if (f.lastMileage) cell += (cell.empty() ? "" : ", ") + milesText(*f.lastMileage) + " " + distanceShort(unit);
+  if (f.lastMileage) {
+    cell += (cell.empty() ? "" : ", ") + localNumber(milesText(*f.lastMileage), numbers) + " " + distanceShort(unit);
+  }
   return cell;
 }
 
@@ -110,20 +114,20 @@ std::string rateText(double milesPerDay) {
   return text;
 }
 
-ForecastRow forecastRow(const ServiceForecast& f, DistanceUnit unit) {
+ForecastRow forecastRow(const ServiceForecast& f, DistanceUnit unit, const NumberConventions& numbers) {
   return {f.service,
-          lastDoneCell(f, unit),
-          intervalCell(f, unit),
-          f.dueMileage ? milesText(*f.dueMileage) : none,
+          lastDoneCell(f, unit, numbers),
+          intervalCell(f, unit, numbers),
+          f.dueMileage ? localNumber(milesText(*f.dueMileage), numbers) : none,
           isoOrNone(f.forecastDay),
           f.setBy == SetBy::none ? none : setByName(f.setBy),
           statusCell(f)};
 }
 
-std::vector<ForecastRow> forecastRows(const Forecast& forecast) {
+std::vector<ForecastRow> forecastRows(const Forecast& forecast, const NumberConventions& numbers) {
   std::vector<ForecastRow> rows;
   rows.reserve(forecast.services.size());
-  for (const ServiceForecast& f : forecast.services) rows.push_back(forecastRow(f, forecast.distance));
+  for (const ServiceForecast& f : forecast.services) rows.push_back(forecastRow(f, forecast.distance, numbers));
   return rows;
 }
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "formats/Json.h"
+#include "core/LocalNumbers.h"
 #include "formats/HtmlReport.h"
 #include "models/Forecast.h"
 
@@ -24,8 +25,10 @@ std::string rateText(double milesPerDay);
 // "-" for what it does not have, and the reason where there is no forecast day.
 // Mileages in the log's unit ("mi", "km", "h"); an interval converted from the other
 // of miles and km has a "*" after it.
-ForecastRow forecastRow(const ServiceForecast& service, DistanceUnit unit = DistanceUnit::miles);
-std::vector<ForecastRow> forecastRows(const Forecast& forecast);
+// The numbers in the fixed form unless a reader's locale is given (the report).
+ForecastRow forecastRow(const ServiceForecast& service, DistanceUnit unit = DistanceUnit::miles,
+                        const NumberConventions& numbers = {});
+std::vector<ForecastRow> forecastRows(const Forecast& forecast, const NumberConventions& numbers = {});
 
 // What goes under the table: "Not done in this log: Brake service, Tune-up" and a line
 // for each record whose date contradicts the mileage; each line ends in a line end.

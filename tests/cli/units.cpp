@@ -263,7 +263,7 @@ TEST_F(GolfInKm, TheReportWritesFiguresAsTheReadersLocaleDoes) {
                             "<th scope=\"row\">Distance</th><td>42.000 km</td>",
                             "<th scope=\"row\">Cost per km</th><td>0,044 \u20AC</td>",
                             "<title>2024: 1.419,90 \u20AC</title>", "text-anchor=\"end\">10.000</text>",
-                            "<td>31.000</td><td>Tyres", "<td>1.234,50</td>",
+                            "<td>31.000</td><td>Tyres", "<td>1.234,50</td>", "<td>2025-01-10, 40.000 km</td>",
                             // Dates stay ISO.
                             "2024-01-05 to 2025-08-20"}) {
     EXPECT_NE(run.out.find(piece), std::string::npos) << piece;

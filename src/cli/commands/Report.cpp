@@ -95,7 +95,7 @@ struct Report {
     heading.currentYear = context.today.year;
     const Forecast forecast =
         contextForecast(context, number, records, intervals, context.today, std::nullopt, 30, units.distance);
-    heading.forecast = forecastRows(forecast);
+    heading.forecast = forecastRows(forecast, numbers_);
     if (const std::string converted = convertedLine(forecast); !converted.empty()) {
       heading.forecastNotes.push_back(converted);
     }
