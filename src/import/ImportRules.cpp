@@ -3,6 +3,7 @@
 
 #include "core/LogUnits.h"
 
+#include <set>
 #include <utility>
 
 #include "import/DateFormat.h"
@@ -194,7 +195,7 @@ class Parser {
     const bool dated = given(RecordValue::date) || given(RecordValue::storedDate);
     if (!dated) problem(last, "nothing gives the date (a date line, or date in the fields line)");
     for (RecordValue value : {RecordValue::mileage, RecordValue::service, RecordValue::cost}) {
-      if (!given(value)) {
+      if (!given(value) && !refused_.count(value)) {
         problem(last, std::string("nothing gives the ") + recordValueName(value) + " (a " + recordValueName(value) +
                           " line, or " + recordValueName(value) + " in the fields line)");
       }
@@ -207,6 +208,8 @@ class Parser {
   void problem(int line, const std::string& what) {
     problems_.push_back(rules_.name + ":" + std::to_string(line) + ": " + what);
   }
+
+  std::set<RecordValue> refused_;  // values whose own line did not read
 
   bool given(RecordValue value) const {
     if (rules_.values[static_cast<std::size_t>(value)]) return true;
@@ -336,6 +339,15 @@ class Parser {
   }
 
   void assign(ValueSources& values, RecordValue value, Words& words, int number) {
+    try {
+      assignFrom(values, value, words, number);
+    } catch (const LineProblem&) {
+      refused_.insert(value);  // said once, on its own line
+      throw;
+    }
+  }
+
+  void assignFrom(ValueSources& values, RecordValue value, Words& words, int number) {
     const std::string name = recordValueName(value);
     if (words.empty()) throw LineProblem{name + " needs a column (%NAME) or a text"};
     ValueSource source;

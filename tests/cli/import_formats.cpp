@@ -310,6 +310,10 @@ TEST_F(ImportFormats, ARulesFileThatDoesNotReadIsRefusedLineByLine) {
        "r.rules:2: the date is given already, by the fields line\n"
        "r.rules:3: the cost is given already, by the fields line\n"
        "r.rules:4: the mileage is given already, by the fields line\n"},
+      // Said once, on its own line: the service is not also "given by nothing".
+      {"a fixed service a record cannot hold", "date %Date\nmileage %Odometer\ncost %Cost\nservice " +
+                                                   std::string(60, 's') + "\n",
+       "r.rules:4: \"" + std::string(60, 's') + "\": 60 characters, more than the 47 a record holds\n"},
       {"nothing for the mileage", "date %Date\nservice Fuel\ncost %Cost * %Gallons\n",
        "r.rules:3: nothing gives the mileage (a mileage line, or mileage in the fields line)\n"},
       // An editor's byte order mark and CR LF are no part of a rule.
