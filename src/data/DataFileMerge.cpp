@@ -113,11 +113,16 @@ MergeOutcome mergeRecordCopy(std::string_view name, std::string_view here, std::
   MergeOutcome outcome;
   std::vector<LogRecord> records = recordsOf(here);
   std::vector<LogRecord> additions;
+  // A record the file holds anywhere is no change: the screens may have put the same
+  // record at another place, and a merge run again finds its own additions so.
+  std::unordered_set<std::string> held;
+  for (const LogRecord& r : records)
+    if (!r.isFree()) held.insert(fieldsOf(r));
   // The copy's log ends at its first free record, as every reader of a log ends.
   for (std::size_t k = 0; k < unitCount<LogRecord>(copy); ++k) {
     const LogRecord theirs = unitAt<LogRecord>(copy, k);
     if (theirs.isFree()) break;
-    if (k < records.size() && sameFields(records[k], theirs)) continue;
+    if (held.count(fieldsOf(theirs))) continue;
     // The same place, date and mileage: one record both machines changed. Two records of
     // one day and mileage at different places are two services done together.
     if (k < records.size() && !records[k].isFree() && records[k].date() == theirs.date() &&
