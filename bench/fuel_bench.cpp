@@ -19,19 +19,19 @@ using namespace tanvel::test;
 constexpr int fillCount = 32766;
 constexpr Date today{2026, 12, 23};
 
-// A fill every three days from 1980, about 300 miles apart; every tenth a top-up, every
-// 97th after a missed fill.
+// A fill every 1.1 days from 1927 to 2026, the century a stored two-digit year reads in,
+// 300 miles apart; every tenth a top-up, every 97th after a missed fill.
 struct Fixture {
   TempFolder folder;
   Fixture() {
     std::string records;
     std::vector<FillLine> fills;
-    const long first = dayNumber({1980, 1, 1});
+    const long first = dayNumber({1927, 1, 1});
     for (int n = 1; n <= fillCount; ++n) {
       FillLine fill;
       fill.log = 1;
       fill.record = n;
-      fill.date = dateOfDay(first + static_cast<long>(n - 1) * 3);
+      fill.date = dateOfDay(first + static_cast<long>(n - 1) * 36500 / fillCount);
       fill.mileage = static_cast<float>(n) * 300;
       fill.volume = 9 + n % 7 * 0.5;
       fill.partial = n % 10 == 0;

@@ -59,8 +59,10 @@ std::vector<LogSlot> logsIn(const DirectoryFile& directory) {
 
 DirectoryEntry logSlot(const DirectoryFile& directory, int n, const std::string& folder) {
   DirectoryEntry entry = directory.readSlot(n);
-  if (entry.holdsNoLog()) throw Refusal{"no log " + std::to_string(n) + " in " + folder};
-  return entry;
+  if (!entry.holdsNoLog()) return entry;
+  // A folder with no log at all is most likely a new one: say how a log is made.
+  const std::string hint = logsIn(directory).empty() ? ", which has no logs yet (tanvel log add NAME adds one)" : "";
+  throw Refusal{"no log " + std::to_string(n) + " in " + folder + hint};
 }
 
 }  // namespace tanvel

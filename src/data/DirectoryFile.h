@@ -52,7 +52,8 @@ struct LogSlot {
 // and any beyond them.
 std::vector<LogSlot> logsIn(const DirectoryFile& directory);
 
-// Slot n when it holds a log; a Refusal (naming the folder) otherwise.
+// Slot n when it holds a log; a Refusal (naming the folder, and how to add a log when it
+// has none) otherwise.
 DirectoryEntry logSlot(const DirectoryFile& directory, int n, const std::string& folder);
 
 }  // namespace tanvel

@@ -258,7 +258,7 @@ TEST_F(SmallFolder, TheDataFolderMayBeGivenBeforeTheCommand) {
   std::filesystem::create_directory("sub");
   run = runCli({"-C", "sub", "summary", "--log", "1"});
   EXPECT_EQ(run.status, 1);
-  EXPECT_EQ(run.err, "tanvel: no log 1 in " + elsewhere.path() + "/sub\n");
+  EXPECT_EQ(run.err, "tanvel: no log 1 in " + elsewhere.path() + "/sub, which has no logs yet (tanvel log add NAME adds one)\n");
   run = runCli({"-C", folder.path()});
   EXPECT_EQ(run.status, 2);
   EXPECT_EQ(run.err, "tanvel: a command is required (see 'tanvel --help')\n");
