@@ -63,11 +63,6 @@ std::string unitsFile(const std::vector<Unit>& units, std::size_t length, std::s
 
 // ---- records ------------------------------------------------------------------------
 
-// A record's fields; the bytes after them are never given a value.
-bool sameFields(const LogRecord& a, const LogRecord& b) {
-  return std::memcmp(a.bytes.data(), b.bytes.data(), LogRecord::costOffset + 6) == 0;
-}
-
 std::string recordText(const LogRecord& r) {
   return "\"" + fieldText(r.service()) + "\" " + decimalPlaces(r.cost(), 2);
 }
@@ -90,6 +85,7 @@ std::vector<LogRecord> recordsOf(std::string_view file) {
 }
 
 // Records go where the screens would add them: the first free record, then the next.
+// A record's fields; the bytes after them are never given a value.
 std::string fieldsOf(const LogRecord& r) { return std::string(r.bytes.data(), LogRecord::costOffset + 6); }
 
 void addRecords(std::vector<LogRecord>& records, std::string_view name, const std::vector<LogRecord>& additions,
