@@ -2,6 +2,7 @@
 // (Howard Hinnant's algorithm), so no time zone or time of day can shift a date.
 #include "core/Date.h"
 
+#include <array>
 #include <cstdio>
 
 #include "core/Text.h"
@@ -85,8 +86,15 @@ std::string isoText(const Date& d) {
 }
 
 std::string storedDateText(const Date& d) {
+  const int year = d.year % 100;
+  // Without printf for the dates an import writes by the thousand; the rest as before.
+  if (d.month >= 0 && d.month <= 99 && d.day >= 0 && d.day <= 99 && year >= 0) {
+    const auto two = [](int n) { return std::array<char, 2>{static_cast<char>('0' + n / 10), static_cast<char>('0' + n % 10)}; };
+    const auto m = two(d.month), dd = two(d.day), y = two(year);
+    return {m[0], m[1], '-', dd[0], dd[1], '-', y[0], y[1]};
+  }
   char buf[16];
-  std::snprintf(buf, sizeof buf, "%02d-%02d-%02d", d.month, d.day, d.year % 100);
+  std::snprintf(buf, sizeof buf, "%02d-%02d-%02d", d.month, d.day, year);
   return buf;
 }
 
