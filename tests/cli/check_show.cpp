@@ -45,8 +45,8 @@ TEST_F(FolderWithCopies, CheckSaysWhatEachCopyHoldsThatTheFileInUseDoesNot) {
             syncthingCopy + ": Syncthing's conflict copy of TNVL1.DAT; records 2, 3, 5 differ\n" + dropboxCopy +
                 ": Dropbox's conflict copy of tanstrg.dat; the same text\n"
                 "tnvl1.dat: a case variant of TNVL1.DAT, the name the program reads; records 2, 3 differ\n"
-                "3 conflict copies: the program reads only the file in use; enter there what a copy holds (tanvel "
-                "show prints both), then remove the copy\n");
+                "3 conflict copies: the program reads only the file in use; tanvel merge adds there what a copy "
+                "holds (--dry-run says what first)\n");
   EXPECT_EQ(filesIn(folder.path()), before);
 }
 
@@ -72,8 +72,8 @@ TEST_F(FolderWithCopies, CheckSaysWhatIsMissingOrUnreadable) {
                 "not there, and the copy holds nothing\n"
                 "intervals (Bob's conflicted copy 2026-12-22 (1)).txt: Dropbox's conflict copy of intervals.txt; its "
                 "text differs\n"
-                "4 conflict copies: the program reads only the file in use; enter there what a copy holds (tanvel "
-                "show prints both), then remove the copy\n");
+                "4 conflict copies: the program reads only the file in use; tanvel merge adds there what a copy "
+                "holds (--dry-run says what first)\n");
   ASSERT_EQ(rmdir(nextcloudCopy.c_str()), 0);
 }
 

@@ -147,8 +147,8 @@ struct Check final : Command {
       }
     }
     context.out << copies.size() << (copies.size() == 1 ? " conflict copy" : " conflict copies")
-                << ": the program reads only the file in use; enter there what a copy holds (tanvel show prints "
-                   "both), then remove the copy\n";
+                << ": the program reads only the file in use; tanvel merge adds there what a copy "
+                   "holds (--dry-run says what first)\n";
     return 1;
   }
 };
