@@ -24,6 +24,7 @@ namespace {
   X(archive_entry_hardlink) \
   X(archive_entry_new) \
   X(archive_entry_pathname) \
+  X(archive_entry_pathname_utf8) \
   X(archive_entry_set_filetype) \
   X(archive_entry_set_mtime) \
   X(archive_entry_set_pathname) \
@@ -351,14 +352,19 @@ BackupContents readBackupArchive(std::string_view bytes) {
     archive_entry* entry = nullptr;
     const int status = lib.archive_read_next_header(a.get(), &entry);
     if (status == ARCHIVE_EOF) break;
-    if (status != ARCHIVE_OK) {
+    const auto damaged = [&] {
       const bool said = lib.archive_error_string(a.get()) != nullptr;
       return refuse((said && result.files.empty() && !manifestText ? "not a .tar.gz: " : "the archive is damaged: ") +
                     readErrorOf(a.get()));
-    }
+    };
+    // A name the locale cannot hold (any but ASCII, in the command line's C locale) is
+    // only a warning; such an entry is refused for what it is, never restored.
+    if (status != ARCHIVE_OK && (status != ARCHIVE_WARN || entry == nullptr)) return damaged();
     const char* path = lib.archive_entry_pathname(entry);
+    if (path == nullptr) path = lib.archive_entry_pathname_utf8(entry);
     const std::string name = path != nullptr ? path : "";
     if (std::string why = problemWithEntry(entry, name); !why.empty()) return refuse(why);
+    if (status == ARCHIVE_WARN) return damaged();
     if (!seen.insert(asciiLowered(name)).second) return refuse(name + ": there twice in the archive (case aside)");
     const bool isManifest = name == backupManifestName;
     const std::uint64_t limit = isManifest ? largestManifest : std::min(largestBackupFile, largestBackup - total);
