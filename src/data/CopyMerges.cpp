@@ -1,6 +1,7 @@
 // A folder's sync conflict copies merged into the files in use.
 #include "data/CopyMerges.h"
 
+#include <algorithm>
 #include <map>
 
 #include <sys/stat.h>
@@ -24,7 +25,8 @@ std::optional<std::string> readOrEmpty(const std::string& name) {
 
 }  // namespace
 
-MergePlan planCopyMerges(const std::vector<ConflictCopy>& copies, MergeChoice choice) {
+MergePlan planCopyMerges(const std::vector<ConflictCopy>& copies,
+                         const std::function<MergeChoices(const ConflictCopy&)>& choices) {
   MergePlan plan;
   std::map<std::string, std::string> current;  // the file in use's name: its bytes so far
   std::vector<std::string> order;
@@ -48,8 +50,9 @@ MergePlan planCopyMerges(const std::vector<ConflictCopy>& copies, MergeChoice ch
       plan.merges.push_back(merge);
       continue;
     }
-    merge.outcome = mergeConflictCopy(copy.kind, copy.original, here->second, *theirs, choice);
-    merge.undecided = choice == MergeChoice::name && !merge.outcome.conflicts.empty();
+    merge.outcome = mergeConflictCopy(copy.kind, copy.original, here->second, *theirs, choices(copy));
+    merge.undecided = std::any_of(merge.outcome.openAt.begin(), merge.outcome.openAt.end(),
+                                  [](std::size_t at) { return at != 0; });
     here->second = merge.outcome.bytes;
     plan.merges.push_back(merge);
   }

@@ -1,6 +1,7 @@
 // The merge of a folder's sync conflict copies, planned then written.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -14,7 +15,7 @@ namespace tanvel {
 struct CopyMerge {
   ConflictCopy copy;
   MergeOutcome outcome;      // against the file in use as the earlier copies left it
-  bool undecided = false;    // a unit both changed and no choice: the copy stays
+  bool undecided = false;    // a unit both changed and no choice for it: the copy stays
   std::string problem;       // why it was not merged (too large to be a data file)
 };
 
@@ -26,7 +27,8 @@ struct MergePlan {
 
 // The copies merged in turn, several copies of one file each into what the one before
 // left. Reads the current directory's files (none past largestDataFile), writes nothing.
-MergePlan planCopyMerges(const std::vector<ConflictCopy>& copies, MergeChoice choice);
+MergePlan planCopyMerges(const std::vector<ConflictCopy>& copies,
+                         const std::function<MergeChoices(const ConflictCopy&)>& choices);
 
 // The plan carried out in the current directory as one change (FolderJournal): the
 // merged files written into the staging folder, then the merged copies moved into a new

@@ -105,7 +105,8 @@ void addRecords(std::vector<LogRecord>& records, std::string_view name, const st
   }
 }
 
-MergeOutcome mergeRecordCopy(std::string_view name, std::string_view here, std::string_view copy, MergeChoice choice) {
+MergeOutcome mergeRecordCopy(std::string_view name, std::string_view here, std::string_view copy,
+                             const MergeChoices& choices) {
   MergeOutcome outcome;
   std::vector<LogRecord> records = recordsOf(here);
   std::vector<LogRecord> additions;
@@ -123,8 +124,10 @@ MergeOutcome mergeRecordCopy(std::string_view name, std::string_view here, std::
     // one day and mileage at different places are two services done together.
     if (k < records.size() && !records[k].isFree() && records[k].date() == theirs.date() &&
         records[k].mileage() == theirs.mileage()) {
+      const MergeChoice choice = choices(k + 1);
       if (choice == MergeChoice::ours) continue;
       outcome.conflicts.push_back(recordConflict(name, k + 1, records[k], theirs, copySides, choice == MergeChoice::theirs));
+      outcome.openAt.push_back(choice == MergeChoice::name ? k + 1 : 0);
       if (choice == MergeChoice::theirs) {
         records[k] = theirs;
         outcome.changed = true;
@@ -157,6 +160,7 @@ MergeOutcome mergeRecordsThreeWay(std::string_view name, std::string_view base, 
       records[k] = t;
     } else {
       outcome.conflicts.push_back(recordConflict(name, k + 1, o, t, gitSides, false));
+      outcome.openAt.push_back(k + 1);
     }
   }
   addRecords(records, name, theirAdditions, outcome);
@@ -197,7 +201,7 @@ std::string slotConflict(std::string_view name, std::size_t n, const DirectoryEn
 constexpr std::size_t directoryBlock = 128;
 
 MergeOutcome mergeDirectory(std::string_view name, const std::optional<std::string_view>& base, std::string_view ours,
-                            std::string_view theirs, MergeChoice choice, const Sides& sides) {
+                            std::string_view theirs, const MergeChoices& choices, const Sides& sides) {
   MergeOutcome outcome;
   const std::size_t count = std::max({base ? unitCount<DirectoryEntry>(*base) : 0, unitCount<DirectoryEntry>(ours),
                                       unitCount<DirectoryEntry>(theirs)});
@@ -225,8 +229,10 @@ MergeOutcome mergeDirectory(std::string_view name, const std::optional<std::stri
       takeLaterEntry(slots[i], t);
       continue;
     }
+    const MergeChoice choice = choices(i + 1);
     if (choice == MergeChoice::ours) continue;
     outcome.conflicts.push_back(slotConflict(name, i + 1, o, t, sides, choice == MergeChoice::theirs));
+    outcome.openAt.push_back(choice == MergeChoice::name ? i + 1 : 0);
     if (choice == MergeChoice::theirs) slots[i] = t;
   }
   outcome.bytes = unitsFile(slots, ours.size(), directoryBlock);
@@ -345,7 +351,7 @@ std::string lineConflict(std::string_view name, const TextLine& ours, const Text
 bool emptyPreset(const TextLine& line) { return trimmed(line.text) == "\"\"" || trimmed(line.text).empty(); }
 
 MergeOutcome mergeText(DataFileKind kind, std::string_view name, const std::optional<std::string_view>& baseText,
-                       std::string_view oursText, std::string_view theirsText, MergeChoice choice, const Sides& sides) {
+                       std::string_view oursText, std::string_view theirsText, const MergeChoices& choices, const Sides& sides) {
   MergeOutcome outcome;
   TextFile merged = textLines(kind, oursText);
   const TextFile base = textLines(kind, baseText.value_or(""));
@@ -368,9 +374,12 @@ MergeOutcome mergeText(DataFileKind kind, std::string_view name, const std::opti
       outcome.added.push_back(std::string(name) + ": took \"" + std::string(trimmed(t.text)) + "\"");
       continue;
     }
-    if (!o || choice == MergeChoice::ours) continue;  // a line ours removed stays removed
+    if (!o) continue;  // a line ours removed stays removed
     const std::size_t number = static_cast<std::size_t>(o - merged.lines.data()) + 1;
+    const MergeChoice choice = choices(number);
+    if (choice == MergeChoice::ours) continue;
     outcome.conflicts.push_back(lineConflict(name, *o, t, number, sides, choice == MergeChoice::theirs));
+    outcome.openAt.push_back(choice == MergeChoice::name ? number : 0);
     if (choice == MergeChoice::theirs) o->text = t.text;
   }
   // A line theirs removed that ours left as it was goes too.
@@ -390,11 +399,11 @@ MergeOutcome mergeText(DataFileKind kind, std::string_view name, const std::opti
 }  // namespace
 
 MergeOutcome mergeConflictCopy(DataFileKind kind, std::string_view name, std::string_view here, std::string_view copy,
-                               MergeChoice choice) {
+                               const MergeChoices& choices) {
   switch (kind) {
-    case DataFileKind::records: return mergeRecordCopy(name, here, copy, choice);
-    case DataFileKind::directory: return mergeDirectory(name, std::nullopt, here, copy, choice, copySides);
-    default: return mergeText(kind, name, std::nullopt, here, copy, choice, copySides);
+    case DataFileKind::records: return mergeRecordCopy(name, here, copy, choices);
+    case DataFileKind::directory: return mergeDirectory(name, std::nullopt, here, copy, choices, copySides);
+    default: return mergeText(kind, name, std::nullopt, here, copy, choices, copySides);
   }
 }
 

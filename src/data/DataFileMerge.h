@@ -1,6 +1,8 @@
 // Two versions of one data file merged unit by unit.
 #pragma once
 
+#include <cstddef>
+#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -16,10 +18,24 @@ namespace tanvel {
 // side keeps its own), this side, or the other.
 enum class MergeChoice { name, ours, theirs };
 
+// One choice for every unit, or other choices for some, by record, slot or line number.
+struct MergeChoices {
+  MergeChoice all = MergeChoice::name;
+  std::map<std::size_t, MergeChoice> at;
+  MergeChoices(MergeChoice every = MergeChoice::name) : all(every) {}  // NOLINT: a choice for all reads as one
+  MergeChoice operator()(std::size_t number) const {
+    const auto found = at.find(number);
+    return found == at.end() ? all : found->second;
+  }
+};
+
 struct MergeOutcome {
   std::string bytes;                   // the merged file
   std::vector<std::string> added;      // what the other side brought: "record 4: ..."
   std::vector<std::string> conflicts;  // "TNVL1.DAT record 3: here ..., in the copy ...; kept here"
+  // Beside each conflict: its record, slot or line number while it waits for a choice,
+  // 0 once a choice decided it.
+  std::vector<std::size_t> openAt;
   bool changed = false;                // bytes differ from this side's
 };
 
@@ -32,7 +48,7 @@ struct MergeOutcome {
 // the later of the two. The text files: lines the copy adds go to their section, a line
 // both changed (the same service, log or fill) is a conflict.
 MergeOutcome mergeConflictCopy(DataFileKind kind, std::string_view name, std::string_view here,
-                               std::string_view copy, MergeChoice choice = MergeChoice::name);
+                               std::string_view copy, const MergeChoices& choices = {});
 
 // Three versions of one file as a version control system hands them: what only one side
 // changed from `base` takes that side's; what both added is all kept, ours first; what

@@ -55,7 +55,8 @@ TEST_F(TwoMachines, ARecordBothChangedStaysUntilAChoiceDecides) {
   EXPECT_EQ(dry.status, 1);
   EXPECT_EQ(dry.out, syncthing + " into TNVL1.DAT:\n"
                      "  TNVL1.DAT record 3: added 02-03-26 1500 \"Tires\" 300.00\n"
-                     "  TNVL1.DAT record 2: here \"Fixed here\" 12.50, in the copy \"Fixed there\" 12.50; kept here\n"
+                     "  TNVL1.DAT record 2: here \"Fixed here\" 12.50, in the copy \"Fixed there\" 12.50; kept here "
+                     "(--theirs TNVL1.DAT:2 takes the copy's)\n"
                      "dry run: nothing written\n");
   EXPECT_EQ(filesIn(folder.path()), before);
 
@@ -67,6 +68,31 @@ TEST_F(TwoMachines, ARecordBothChangedStaysUntilAChoiceDecides) {
   const CliRun decided = runCli({"merge", "--theirs", syncthing});
   EXPECT_EQ(decided.status, 0) << decided.out;
   EXPECT_EQ(folder.read("TNVL1.DAT"), oil + fixedThere + tires);
+  EXPECT_TRUE(merged(syncthing));
+}
+
+// Each conflict decided on its own: the copy stays, its other conflicts named, until the last.
+TEST_F(TwoMachines, OneRecordIsDecidedAtATime) {
+  const std::string brakesHere = recordBytes(2000, "03-01-26", "Brakes", 180);
+  const std::string brakesThere = recordBytes(2000, "03-01-26", "Brakes, rear", 90);
+  writeLog(folder, {oil, fixedHere, brakesHere});
+  folder.write(syncthing, oil + fixedThere + brakesThere);
+  EXPECT_EQ(runCli({"merge", syncthing + ":2"}).status, 1) << "a unit needs a choice";
+
+  const CliRun first = runCli({"merge", "--theirs", "TNVL1.DAT:2"});
+  EXPECT_EQ(first.status, 1);
+  EXPECT_EQ(first.out, syncthing + " into TNVL1.DAT:\n"
+                       "  TNVL1.DAT record 2: here \"Fixed here\" 12.50, in the copy \"Fixed there\" 12.50; kept the copy's\n"
+                       "  TNVL1.DAT record 3: here \"Brakes\" 180.00, in the copy \"Brakes, rear\" 90.00; kept here "
+                       "(--theirs TNVL1.DAT:3 takes the copy's)\n"
+                       "1 copy stays: both sides changed what is named above; tanvel merge --theirs or --ours decides "
+                       "all, FILE:N one\n");
+  EXPECT_EQ(folder.read("TNVL1.DAT"), oil + fixedThere + brakesHere);
+  EXPECT_TRUE(std::filesystem::exists(syncthing));
+
+  const CliRun last = runCli({"merge", "--ours", syncthing + ":3"});
+  EXPECT_EQ(last.status, 0) << last.out;
+  EXPECT_EQ(folder.read("TNVL1.DAT"), oil + fixedThere + brakesHere);
   EXPECT_TRUE(merged(syncthing));
 }
 

@@ -72,6 +72,19 @@ TEST(DataFileMerge, AChoiceDecidesARecordBothChanged) {
   EXPECT_TRUE(ours.conflicts.empty());
 }
 
+// A choice for one line leaves the others waiting, each with the number that names it.
+TEST(DataFileMerge, AChoiceForOneUnitLeavesTheOthersOpen) {
+  MergeChoices second;
+  second.at[2] = MergeChoice::theirs;
+  const MergeOutcome text = mergeConflictCopy(DataFileKind::intervals, "intervals.txt",
+                                              "Oil: 5000 miles\nTires: 10000 miles\n",
+                                              "Oil: 6000 miles\nTires: 12000 miles\n", second);
+  EXPECT_EQ(text.bytes, "Oil: 5000 miles\nTires: 12000 miles\n");
+  EXPECT_EQ(text.openAt, (std::vector<std::size_t>{1, 0}));
+  ASSERT_EQ(text.conflicts.size(), 2u);
+  EXPECT_EQ(text.conflicts[0], "intervals.txt line 1: here \"Oil: 5000 miles\", in the copy \"Oil: 6000 miles\"; kept here");
+}
+
 TEST(DataFileMerge, ConflictCopyOfTheDirectory) {
   const std::string van = slotBytes(1, "Blue van", "03-07-2026");
   const std::string car = slotBytes(2, "Red car", "new log");
