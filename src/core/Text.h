@@ -39,4 +39,9 @@ struct StoredText {
 };
 StoredText storedText(std::u32string_view characters);
 
+// A zero byte inside a stored text as the CSV export writes it and its import reads it
+// (U+2400, which code page 437 has no byte for): the screens show a blank there, and a
+// blank would come back as a blank.
+inline constexpr std::string_view zeroByteSign = "\xE2\x90\x80";
+
 }  // namespace tanvel

@@ -1,6 +1,7 @@
 // A log as CSV, and a folder as JSON written as it goes.
 #include "formats/Export.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "formats/Json.h"
@@ -29,6 +30,21 @@ void appendCsvField(std::string& out, std::string_view field) {
   out += '"';
 }
 
+// A stored text in UTF-8 as fieldText gives it, but each zero byte inside it written
+// as zeroByteSign, so that an import gives the byte back.
+std::string csvText(std::string_view stored) {
+  const std::string_view text = trimmedField(stored);
+  if (text.find('\0') == std::string_view::npos) return cp437ToUtf8(text);
+  std::string out;
+  for (std::size_t start = 0;;) {
+    const std::size_t zero = std::min(text.find('\0', start), text.size());
+    out += cp437ToUtf8(text.substr(start, zero - start));
+    if (zero == text.size()) return out;
+    out += zeroByteSign;
+    start = zero + 1;
+  }
+}
+
 std::string isoOf(const LogRecord& record, int currentYear) {
   const auto date = monthDayYear(record.date(), currentYear);
   return date ? isoText(*date) : std::string();
@@ -39,13 +55,13 @@ void appendCsvRow(std::string& out, const LogRecord& record, int number, int cur
   out += ',';
   out += decimalText(record.mileage());
   out += ',';
-  appendCsvField(out, fieldText(record.service()));
+  appendCsvField(out, csvText(record.service()));
   out += ",,";
   out += decimalText(record.cost());
   out += ',';
   out += std::to_string(number);
   out += ',';
-  appendCsvField(out, fieldText(record.date()));
+  appendCsvField(out, csvText(record.date()));
 }
 
 }  // namespace

@@ -73,6 +73,24 @@ std::string controlName(std::string_view control) {
   return std::string("a control character (") + text + ")";
 }
 
+// A text of the file as stored bytes, each zeroByteSign in it a zero byte, as the
+// export wrote it; the blanks before a sign are inside the text, so they stay.
+StoredText storedTextWithZeros(std::string_view utf8) {
+  if (utf8.find(zeroByteSign) == std::string_view::npos) return storedTextOfUtf8(utf8);
+  StoredText out;
+  for (std::size_t start = 0;;) {
+    const std::size_t sign = std::min(utf8.find(zeroByteSign, start), utf8.size());
+    const std::string_view piece = utf8.substr(start, sign - start);
+    StoredText part = storedTextOfUtf8(piece);
+    if (!part.problem.empty()) return part;
+    out.bytes += part.bytes;
+    if (sign == utf8.size()) return out;
+    out.bytes.append(piece.size() - withoutTrailingBlanks(piece).size(), ' ');
+    out.bytes += '\0';
+    start = sign + zeroByteSign.size();
+  }
+}
+
 // Which UTF-16 a text is, by its byte order mark or by a zero in every other byte of
 // its start; none for anything else.
 const char* utf16Kind(std::string_view text) {
@@ -530,7 +548,7 @@ class Checker {
   // A text of the file as the record stores it, its length checked.
   bool stored(const CsvField& field, const std::string& column, std::string_view text, std::size_t width,
               std::string& out) {
-    StoredText bytes = storedTextOfUtf8(text);
+    StoredText bytes = storedTextWithZeros(text);
     if (!bytes.problem.empty()) {
       problem(field, column, bytes.problem);
       return false;
@@ -669,7 +687,7 @@ class Checker {
         const std::string& cell = row[*storedDate->column].text;
         bool plain = true;
         for (std::size_t i = 0; i < cell.size() && plain; ++i) plain = controlAt(cell, i) == 0;
-        StoredText bytes = storedTextOfUtf8(cell);
+        StoredText bytes = storedTextWithZeros(cell);
         if (plain && bytes.problem.empty() && bytes.bytes.size() <= LogRecord::dateWidth) storedBytes = bytes.bytes;
       }
     }

@@ -10,15 +10,17 @@
 namespace tanvel::test {
 namespace {
 
-// A text of code page 437 bytes (no zero byte: a blank shows there), its length up to the
-// field's width, filled out with blanks as stored; now and then a date as people type it.
+// A text of code page 437 bytes, zero bytes among them, its length up to the field's
+// width, filled out with blanks as stored; now and then a date as people type it. Zeros
+// after the text's last other byte are filling, which an export leaves out: blanks there.
 std::string randomText(std::mt19937& random, std::size_t width) {
   if (width == 8 && random() % 3 == 0) {
     static const char* dates[] = {"01-15-85", "1/5/1985", "12-31-99", "2-29-24 ", "6-1-05  "};
     return dates[random() % 5];
   }
   std::string text(random() % (width + 1), ' ');
-  for (char& c : text) c = static_cast<char>(random() % 4 == 0 ? 32 + random() % 95 : 1 + random() % 255);
+  for (char& c : text) c = static_cast<char>(random() % 4 == 0 ? 32 + random() % 95 : random() % 256);
+  for (auto c = text.rbegin(); c != text.rend() && (*c == ' ' || *c == '\0'); ++c) *c = ' ';
   return text;
 }
 
