@@ -3,6 +3,7 @@
 
 #include <archive.h>
 #include <archive_entry.h>
+#include <zlib.h>
 
 #include <charconv>
 #include <map>
@@ -23,6 +24,7 @@ namespace {
   X(archive_entry_hardlink) \
   X(archive_entry_new) \
   X(archive_entry_pathname) \
+  X(archive_entry_pathname_utf8) \
   X(archive_entry_set_filetype) \
   X(archive_entry_set_mtime) \
   X(archive_entry_set_pathname) \
@@ -32,6 +34,7 @@ namespace {
   X(archive_entry_size_is_set) \
   X(archive_entry_symlink) \
   X(archive_error_string) \
+  X(archive_filter_bytes) \
   X(archive_read_data) \
   X(archive_read_free) \
   X(archive_read_new) \
@@ -60,6 +63,57 @@ struct ArchiveLibrary {
 const ArchiveLibrary& archiveLibrary() {
   static const ArchiveLibrary library;
   return library;
+}
+
+// zlib, for the one thing the archive library does not say: where the gzip data ends.
+// It reads past a stream's end as though nothing were there.
+TANVEL_DLOPEN_NOTE(zlibNote, TANVEL_ZLIB_SONAME, "zlib", "checking that a backup archive ends where its data ends");
+
+struct ZLibrary {
+  SharedLibrary library{TANVEL_ZLIB_SONAME, "backup and restore"};
+#define TANVEL_ZLIB_FUNCTIONS(X) X(inflateInit2_) X(inflate) X(inflateEnd)
+  TANVEL_ZLIB_FUNCTIONS(TANVEL_LIBRARY_FUNCTION)
+#undef TANVEL_ZLIB_FUNCTIONS
+};
+
+const ZLibrary& zLibrary() {
+  static const ZLibrary library;
+  return library;
+}
+
+// Why bytes follow the archive's end, or nothing. `tarEnd` is where the tar's own end
+// was met in the unpacked data. Only zeros may follow it there, a tar's filling, and
+// only zeros the single gzip stream: writers that fill the last tape block put them.
+std::string problemAfterEnd(std::string_view bytes, std::uint64_t tarEnd) {
+  const ZLibrary& z = zLibrary();
+  z_stream stream{};
+  if (z.inflateInit2_(&stream, 16 + MAX_WBITS, ZLIB_VERSION, static_cast<int>(sizeof stream)) != Z_OK) {
+    return "the archive could not be read: out of memory";
+  }
+  std::unique_ptr<z_stream, void (*)(z_stream*)> done(&stream, [](z_stream* s) { zLibrary().inflateEnd(s); });
+  stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(bytes.data()));
+  stream.avail_in = static_cast<uInt>(bytes.size());
+  // A tar's filling is at most a record of 10240 bytes; far more is no filling.
+  const std::uint64_t filling = 1u << 20;
+  const std::string after = "the archive has data after its end (a backup is one tar compressed with gzip, and nothing after it)";
+  std::uint64_t out = 0;
+  unsigned char buffer[65536];
+  for (;;) {
+    stream.next_out = buffer;
+    stream.avail_out = sizeof buffer;
+    const int status = z.inflate(&stream, Z_NO_FLUSH);
+    const std::size_t got = sizeof buffer - stream.avail_out;
+    for (std::size_t i = 0; i < got; ++i) {
+      if (out + i >= tarEnd && buffer[i] != 0) return after;
+    }
+    out += got;
+    if (out > tarEnd + filling) return after;
+    if (status == Z_STREAM_END) {
+      const std::string_view rest = bytes.substr(bytes.size() - stream.avail_in);
+      return rest.find_first_not_of('\0') == std::string_view::npos ? "" : after;
+    }
+    if (status != Z_OK) return "the archive is damaged: its gzip data is cut short or fails its check";
+  }
 }
 
 using Archive = std::unique_ptr<archive, int (*)(archive*)>;
@@ -298,14 +352,19 @@ BackupContents readBackupArchive(std::string_view bytes) {
     archive_entry* entry = nullptr;
     const int status = lib.archive_read_next_header(a.get(), &entry);
     if (status == ARCHIVE_EOF) break;
-    if (status != ARCHIVE_OK) {
+    const auto damaged = [&] {
       const bool said = lib.archive_error_string(a.get()) != nullptr;
       return refuse((said && result.files.empty() && !manifestText ? "not a .tar.gz: " : "the archive is damaged: ") +
                     readErrorOf(a.get()));
-    }
+    };
+    // A name the locale cannot hold (any but ASCII, in the command line's C locale) is
+    // only a warning; such an entry is refused for what it is, never restored.
+    if (status != ARCHIVE_OK && (status != ARCHIVE_WARN || entry == nullptr)) return damaged();
     const char* path = lib.archive_entry_pathname(entry);
+    if (path == nullptr) path = lib.archive_entry_pathname_utf8(entry);
     const std::string name = path != nullptr ? path : "";
     if (std::string why = problemWithEntry(entry, name); !why.empty()) return refuse(why);
+    if (status == ARCHIVE_WARN) return damaged();
     if (!seen.insert(asciiLowered(name)).second) return refuse(name + ": there twice in the archive (case aside)");
     const bool isManifest = name == backupManifestName;
     const std::uint64_t limit = isManifest ? largestManifest : std::min(largestBackupFile, largestBackup - total);
@@ -324,6 +383,10 @@ BackupContents readBackupArchive(std::string_view bytes) {
       total += data->size();
       result.files.push_back({name, std::move(*data)});
     }
+  }
+  if (std::string why = problemAfterEnd(bytes, static_cast<std::uint64_t>(lib.archive_filter_bytes(a.get(), 0)));
+      !why.empty()) {
+    return refuse(why);
   }
   if (!manifestText) return refuse(std::string("no ") + backupManifestName + " in the archive: not a TANVEL backup");
   Manifest manifest = parseManifest(*manifestText);

@@ -89,7 +89,11 @@ write("dotdot", [(renamed(m, "../TNVL7.DAT") if m.name == "TNVL7.DAT" else m, d)
 link = tarfile.TarInfo("TNVL7.DAT")
 link.type, link.linkname = tarfile.SYMTYPE, "/etc/passwd"
 write("link", [((link, None) if m.name == "TNVL7.DAT" else (m, d)) for m, d in members])
+# A file whose name is beyond ASCII (written in UTF-8, as a pax header holds it).
+write("non-ascii", members + [(renamed(members[1][0], "TNVL\u00e9.DAT"), members[1][1])])
 PY
+# Bytes after the gzip data, as a script appended to the archive would be.
+{ cat "$work/logs.tar.gz"; printf 'echo hi\n'; } >"$work/after.tar.gz"
 # A byte of the compressed stream changed, too.
 cp "$work/logs.tar.gz" "$work/stream.tar.gz"
 printf '\xff' | dd of="$work/stream.tar.gz" bs=1 seek=200 conv=notrunc status=none
@@ -98,8 +102,10 @@ declare -A says=(
   [dotdot]="../TNVL7.DAT: a path with .., which leaves the folder; nothing restored"
   [link]="TNVL7.DAT: a symbolic link; nothing restored"
   [stream]="; nothing restored"
+  [non-ascii]="TNVLé.DAT: not a file TANVEL keeps; nothing restored"
+  [after]="the archive has data after its end (a backup is one tar compressed with gzip, and nothing after it); nothing restored"
 )
-for name in one-byte dotdot link stream; do
+for name in one-byte dotdot link stream non-ascii after; do
   archive="$work/$name.tar.gz"
   run 1 restore "$archive" -C "$work/new-$name"
   [[ "$(cat "$work/err")" == "tanvel: $archive: "*"${says[$name]}" ]] || fail "$name: the restore said: $(cat "$work/err")"
@@ -109,4 +115,4 @@ for name in one-byte dotdot link stream; do
   run 1 backup --check "$archive"
 done
 [[ ! -e "$work/TNVL7.DAT" ]] || fail "a file was written beside the folder"
-echo "backup: fifteen logs round trip, cron line, --force, four tampered archives refused"
+echo "backup: fifteen logs round trip, cron line, --force, six tampered archives refused"

@@ -7,7 +7,7 @@ source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 
-expected="libarchive.so.13 libcrypto.so.3 libpcre2-8.so.0"
+expected="libarchive.so.13 libcrypto.so.3 libpcre2-8.so.0 libz.so.1"
 declared="$(loaded_sonames "$TANVEL_BIN" | sort | xargs)"
 [[ "$declared" == "$expected" ]] || fail "the dlopen notes declare '$declared', not '$expected'"
 linked="$(objdump -p "$TANVEL_BIN" | awk '$1 == "NEEDED" { print $2 }')"

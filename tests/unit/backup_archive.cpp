@@ -54,6 +54,23 @@ std::string rawArchive(const std::vector<RawEntry>& entries, bool gzip = true) {
   return out;
 }
 
+// Any bytes as one gzip stream, for a tar followed by what no tar writer puts there.
+std::string gzipped(const std::string& bytes) {
+  std::unique_ptr<archive, int (*)(archive*)> a(archive_write_new(), archive_write_free);
+  std::string out;
+  archive_write_set_format_raw(a.get());
+  archive_write_add_filter_gzip(a.get());
+  archive_write_set_bytes_in_last_block(a.get(), 1);
+  archive_write_open2(a.get(), &out, nullptr, append, nullptr, nullptr);
+  std::unique_ptr<archive_entry, void (*)(archive_entry*)> entry(archive_entry_new(), archive_entry_free);
+  archive_entry_set_pathname(entry.get(), "raw");
+  archive_entry_set_filetype(entry.get(), AE_IFREG);
+  EXPECT_EQ(archive_write_header(a.get(), entry.get()), ARCHIVE_OK);
+  archive_write_data(a.get(), bytes.data(), bytes.size());
+  archive_write_close(a.get());
+  return out;
+}
+
 std::string manifestLine(const std::string& name, const std::string& bytes) {
   return sha256Hex(bytes) + " " + std::to_string(bytes.size()) + " " + name + "\n";
 }
@@ -170,6 +187,8 @@ TEST(BackupArchive, RefusesATamperedOrForeignArchiveWithItsReason) {
   const std::string otherManifest = manifestOf({files[0], files[1]});
   std::vector<RawEntry> withExtra = entriesOf(files);
   withExtra.push_back({"TNVL2.DAT", "extra"});
+  const std::string afterEnd =
+      "the archive has data after its end (a backup is one tar compressed with gzip, and nothing after it)";
 
   struct Case {
     const char* what;
@@ -230,6 +249,10 @@ TEST(BackupArchive, RefusesATamperedOrForeignArchiveWithItsReason) {
        "not a .tar.gz: it does not begin as gzip data does (a backup is a tar compressed with gzip)"},
       {"the gzip trailer cut off", made.bytes.substr(0, made.bytes.size() - 4),
        "the archive is damaged: its gzip data is cut short or fails its check"},
+      {"bytes after the gzip data", made.bytes + "#!/bin/sh\n", afterEnd},
+      {"a second gzip stream after the first", made.bytes + made.bytes, afterEnd},
+      {"a byte after a tape block's zeros", made.bytes + std::string(512, '\0') + "x", afterEnd},
+      {"bytes after the tar's end inside the gzip data", gzipped(rawArchive(plainEntries, false) + "more"), afterEnd},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -289,6 +312,19 @@ TEST(BackupArchive, ADamagedArchiveIsRefusedOrGivesTheFilesIntact) {
   for (std::size_t length = 0; length < made.bytes.size(); length += 7) {
     SCOPED_TRACE("cut short at " + std::to_string(length));
     check(made.bytes.substr(0, length));
+  }
+}
+
+// The zeros that fill a tape block, after the tar or after its gzip data, are no data.
+TEST(BackupArchive, TakesZerosFillingABlockAfterTheEnd) {
+  const std::vector<NamedBytes> files = smallFolder();
+  std::vector<RawEntry> entries = entriesOf(files);
+  entries.insert(entries.begin(), RawEntry{backupManifestName, manifestOf(files)});
+  const std::string tar = rawArchive(entries, false);
+  for (const std::string& archive : {gzipped(tar + std::string(10240, '\0')), gzipped(tar) + std::string(7000, '\0')}) {
+    const BackupContents read = readBackupArchive(archive);
+    EXPECT_EQ(read.problem, "");
+    EXPECT_EQ(read.files.size(), files.size());
   }
 }
 
