@@ -31,7 +31,7 @@ MergePlan planCopyMerges(const std::vector<ConflictCopy>& copies,
   std::map<std::string, std::string> current;  // the file in use's name: its bytes so far
   std::vector<std::string> order;
   for (const ConflictCopy& copy : copies) {
-    CopyMerge merge{copy, {}, false, {}};
+    CopyMerge merge{copy, {}, false, {}, {}};
     const std::string inUse = namesMatching(copy.original).empty() ? copy.original : resolveName(copy.original);
     auto here = current.find(inUse);
     if (here == current.end()) {
@@ -59,6 +59,16 @@ MergePlan planCopyMerges(const std::vector<ConflictCopy>& copies,
   for (const std::string& name : order) {
     const std::optional<std::string> before = readOrEmpty(name);
     if (!before || *before != current[name]) plan.files.push_back({name, current[name]});
+  }
+  // A log the directory takes brings its records only if its record file is here or
+  // comes from a copy of it; a sync tool may not have brought it yet.
+  for (CopyMerge& merge : plan.merges) {
+    for (const auto& [file, slot] : merge.outcome.logsTaken) {
+      const bool merged = std::any_of(plan.files.begin(), plan.files.end(), [&](const NamedBytes& f) {
+        return equalIgnoringAsciiCase(f.name, file) && !f.bytes.empty();
+      });
+      if (!merged && namesMatching(file).empty()) merge.recordsMissing.emplace_back(slot, file);
+    }
   }
   return plan;
 }

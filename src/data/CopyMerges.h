@@ -17,6 +17,10 @@ struct CopyMerge {
   MergeOutcome outcome;      // against the file in use as the earlier copies left it
   bool undecided = false;    // a unit both changed and no choice for it: the copy stays
   std::string problem;       // why it was not merged (too large to be a data file)
+  // The directory's logs taken whose record file is neither here nor merged from a copy
+  // in this run:
+  // the slot's text and the file's name.
+  std::vector<std::pair<std::string, std::string>> recordsMissing;
 };
 
 struct MergePlan {

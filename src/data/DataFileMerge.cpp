@@ -13,6 +13,7 @@
 #include "core/Text.h"
 #include "data/DirectoryEntry.h"
 #include "data/LogRecord.h"
+#include "data/RecordFile.h"
 
 namespace tanvel {
 namespace {
@@ -223,6 +224,10 @@ MergeOutcome mergeDirectory(std::string_view name, const std::optional<std::stri
     } else if (o.freeForNewLog()) {
       slots[i] = t;
       outcome.added.push_back(std::string(name) + " slot " + std::to_string(i + 1) + ": added " + slotName(t));
+      // A log still "new log" has no record file yet; one with an entry has records.
+      if (t.lastEntry().substr(0, 7) != "new log")
+        outcome.logsTaken.emplace_back(recordFileName(t.number()),
+                                       std::string(name) + " slot " + std::to_string(i + 1) + " " + slotName(t));
       continue;
     }
     if (sameLog(o, t)) {

@@ -37,6 +37,9 @@ struct MergeOutcome {
   // 0 once a choice decided it.
   std::vector<std::size_t> openAt;
   bool changed = false;                // bytes differ from this side's
+  // The directory's: each log it took that holds records, as its record file's name and
+  // the slot's text ("TANLIST.DAT slot 3 \"Red car\""); the records come in that file.
+  std::vector<std::pair<std::string, std::string>> logsTaken;
 };
 
 // A sync tool's copy merged into the file in use (`name` is the file's name, for the

@@ -96,6 +96,24 @@ TEST_F(TwoMachines, OneRecordIsDecidedAtATime) {
   EXPECT_TRUE(merged(syncthing));
 }
 
+// A log the directory's copy adds brings its records from a copy of its record file;
+// one whose records are nowhere here is named, not left as an empty log unsaid.
+TEST_F(TwoMachines, ALogAddedFromTheDirectoryNeedsItsRecordFile) {
+  folder.write(nextcloud, directoryFile({slotBytes(1, "Blue van", "03-07-1985"), slotBytes(2, "Red car", "02-03-2026"),
+                                         slotBytes(3, "Old bike", "03-01-2026")}));
+  const std::string redCarCopy = "TNVL2.sync-conflict-20261223-101500-ABCDEF7.DAT";
+  folder.write(redCarCopy, tires);
+  const CliRun run = runCli({"merge"});
+  EXPECT_EQ(run.status, 1) << run.out;
+  EXPECT_EQ(folder.read("TNVL2.DAT"), tires);
+  EXPECT_NE(run.out.find("  TANLIST.DAT slot 3 \"Old bike\": its records, TNVL3.DAT, are not here; bring TNVL3.DAT from "
+                         "the other machine, or merge its conflict copy\n"),
+            std::string::npos)
+      << run.out;
+  EXPECT_EQ(run.out.find("TNVL2.DAT, are not here"), std::string::npos) << run.out;
+  EXPECT_EQ(slotOf(folder.read("TANLIST.DAT"), 3), slotBytes(3, "Old bike", "03-01-2026"));
+}
+
 TEST_F(TwoMachines, Refusals) {
   folder.write(syncthing, oil + tires);
   EXPECT_EQ(runCli({"merge", "TNVL1.DAT"}).status, 1);

@@ -115,6 +115,11 @@ struct Merge final : Command {
           context.out << " (--theirs " << merge.copy.original << ":" << at << " takes the copy's)";
         context.out << "\n";
       }
+      for (const auto& [slot, file] : merge.recordsMissing) {
+        context.out << "  " << slot << ": its records, " << file << ", are not here; bring " << file
+                    << " from the other machine, or merge its conflict copy\n";
+        status = 1;
+      }
       if (merge.undecided) status = 1;
     }
     const std::size_t undecided =
