@@ -171,7 +171,15 @@ class Checker {
     }
     if (!resolve()) return std::move(result_);
     content_.assign(names_.size(), 0);
-    for (std::size_t r = first; r < table.rows.size(); ++r) readRow(table.rows[r]);
+    for (std::size_t r = first; r < table.rows.size(); ++r) {
+      readRow(table.rows[r]);
+      // A pattern that gave up on one row gives up on each row like it: the rest would
+      // only spend its limit again on every one.
+      if (!gaveUp_.empty() && r + 1 < table.rows.size()) {
+        problem(table.rows[r + 1].front().line, "not read: " + gaveUp_ + " gave up on an earlier row");
+        break;
+      }
+    }
     if (!result_.problems.empty()) {
       result_.rows.clear();
       return std::move(result_);
@@ -189,6 +197,8 @@ class Checker {
   }
 
  private:
+  std::string gaveUp_;  // the rule whose pattern gave up, as a problem names it
+
   void problem(int line, const std::string& what) {
     result_.problems.push_back(fileName_ + ":" + std::to_string(line) + ": " + what);
   }
@@ -351,7 +361,8 @@ class Checker {
         std::string error;
         const bool match = r.block->test.pattern.matches(r.column ? std::string_view(row[*r.column].text) : whole, error);
         if (!error.empty()) {
-          problem(line, rules_.name + ":" + std::to_string(r.block->line) + ": " + r.block->test.shown + ": " + error);
+          gaveUp_ = rules_.name + ":" + std::to_string(r.block->line) + ": " + r.block->test.shown;
+          problem(line, gaveUp_ + ": " + error);
           return;
         }
         if (!match) continue;
@@ -585,7 +596,8 @@ class Checker {
         std::string error;
         const bool match = map.text ? trimmed(*plain) == *map.text : map.pattern->matches(*plain, error);
         if (!error.empty()) {
-          problem(field, source->name, rules_.name + ":" + std::to_string(map.line) + ": " + map.shown + ": " + error);
+          gaveUp_ = rules_.name + ":" + std::to_string(map.line) + ": " + map.shown;
+          problem(field, source->name, gaveUp_ + ": " + error);
           return false;
         }
         if (match) {

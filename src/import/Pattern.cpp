@@ -21,6 +21,9 @@ struct Pcre2Library {
   TANVEL_LIBRARY_FUNCTION(pcre2_get_error_message)
   TANVEL_LIBRARY_FUNCTION(pcre2_jit_compile)
   TANVEL_LIBRARY_FUNCTION(pcre2_match)
+  TANVEL_LIBRARY_FUNCTION(pcre2_match_context_create)
+  TANVEL_LIBRARY_FUNCTION(pcre2_match_context_free)
+  TANVEL_LIBRARY_FUNCTION(pcre2_set_match_limit)
   TANVEL_LIBRARY_FUNCTION(pcre2_match_data_create_from_pattern)
   TANVEL_LIBRARY_FUNCTION(pcre2_match_data_free)
 };
@@ -35,7 +38,9 @@ const Pcre2Library& pcre2() {
 struct Pattern::Compiled {
   pcre2_code* code = nullptr;
   pcre2_match_data* match = nullptr;
+  pcre2_match_context* context = nullptr;
   ~Compiled() {
+    pcre2().pcre2_match_context_free(context);
     pcre2().pcre2_match_data_free(match);
     pcre2().pcre2_code_free(code);
   }
@@ -66,7 +71,11 @@ Pattern::Pattern(std::string_view expression, bool caseless) {
   // Where the system allows no code to be made at run time, the interpreter matches.
   pcre2().pcre2_jit_compile(code, PCRE2_JIT_COMPLETE);
   compiled_->match = pcre2().pcre2_match_data_create_from_pattern(code, nullptr);
-  if (!compiled_->match) throw std::bad_alloc();
+  compiled_->context = pcre2().pcre2_match_context_create(nullptr);
+  if (!compiled_->match || !compiled_->context) throw std::bad_alloc();
+  // A tenth of PCRE2's own limit: a cell's pattern needs far less, and one that
+  // backtracks without end is met on every row, with the folder locked.
+  pcre2().pcre2_set_match_limit(compiled_->context, patternMatchLimit);
 }
 
 Pattern::~Pattern() = default;
@@ -76,7 +85,7 @@ Pattern& Pattern::operator=(Pattern&&) noexcept = default;
 bool Pattern::matches(std::string_view text, std::string& error) const {
   if (!compiled_) return false;
   const int result = pcre2().pcre2_match(compiled_->code, reinterpret_cast<PCRE2_SPTR>(text.data()), text.size(), 0, 0,
-                                 compiled_->match, nullptr);
+                                 compiled_->match, compiled_->context);
   if (result >= 0) return true;
   if (result == PCRE2_ERROR_NOMEMORY) throw std::bad_alloc();
   if (result != PCRE2_ERROR_NOMATCH) error = errorText(result);

@@ -10,6 +10,9 @@
 // every row.
 namespace tanvel {
 
+// The steps of backtracking one match may take before it gives up.
+inline constexpr unsigned patternMatchLimit = 1000000;
+
 class Pattern {
  public:
   // `caseless` for the rules' /.../i. A pattern that does not compile leaves the object

@@ -4,6 +4,7 @@
 // made the presets they equal, duplicates left out, the rows in date order.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <fstream>
 #include <sstream>
 
@@ -339,6 +340,23 @@ TEST_F(ImportFormats, APatternThatGivesUpIsSaidWithItsLine) {
   const CliRun run = import({"--rules", "r.rules", "in.csv"});
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.err, "in.csv:2: column Description: r.rules:5: /^(a+)+$/: match limit exceeded\n");
+}
+
+// The rows after one a pattern gave up on are not matched again: a whole file of them
+// ends in well under a second, where each row used to spend PCRE2's own limit.
+TEST_F(ImportFormats, APatternThatGivesUpStopsTheImportThere) {
+  folder.write("r.rules", "date %Date\nmileage %Odometer\nservice %Description\ncost %Cost\nif %Description /^(a|aa)+$/\n"
+                          "  cost 0\n");
+  std::string csv = "Date,Odometer,Description,Cost\r\n";
+  for (int k = 0; k < 1000; ++k) csv += "2024-01-05," + std::to_string(k + 1) + "," + std::string(40, 'a') + "b,1\r\n";
+  folder.write("in.csv", csv);
+  const auto start = std::chrono::steady_clock::now();
+  const CliRun run = import({"--rules", "r.rules", "in.csv"});
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err,
+            "in.csv:2: r.rules:5: /^(a|aa)+$/: match limit exceeded\n"
+            "in.csv:3: not read: r.rules:5: /^(a|aa)+$/ gave up on an earlier row\n");
 }
 
 TEST(ImportFormatList, NamesTheShippedFormatsAndWhereTheyAre) {
