@@ -63,11 +63,13 @@ MergePlan planCopyMerges(const std::vector<ConflictCopy>& copies,
   // A log the directory takes brings its records only if its record file is here or
   // comes from a copy of it; a sync tool may not have brought it yet.
   for (CopyMerge& merge : plan.merges) {
-    for (const auto& [file, slot] : merge.outcome.logsTaken) {
+    for (const auto& taken : merge.outcome.logsTaken) {
+      // Not a structured binding: clang 14 cannot capture one in the lambda.
+      const auto& file = taken.first;
       const bool merged = std::any_of(plan.files.begin(), plan.files.end(), [&](const NamedBytes& f) {
         return equalIgnoringAsciiCase(f.name, file) && !f.bytes.empty();
       });
-      if (!merged && namesMatching(file).empty()) merge.recordsMissing.emplace_back(slot, file);
+      if (!merged && namesMatching(file).empty()) merge.recordsMissing.emplace_back(taken.second, file);
     }
   }
   return plan;
