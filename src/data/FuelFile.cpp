@@ -1,6 +1,7 @@
 // fuel.txt read, refused line by line, and written.
 #include "data/FuelFile.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 
@@ -157,6 +158,7 @@ double litresIn(VolumeUnit unit) {
 
 FuelReading parseFuel(std::string_view text) {
   FuelReading reading;
+  reading.fills.reserve(static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) + 1);
   int number = 0;
   for (const LineSpan& span : linesOf(text)) {
     ++number;

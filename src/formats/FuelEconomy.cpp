@@ -5,7 +5,9 @@
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
+#include <tuple>
 
 #include "core/Numbers.h"
 #include "formats/Json.h"
@@ -69,8 +71,9 @@ Json economyJson(const Economy& economy, int log, const LogUnits& units) {
                           {"volume", volumeName(economy.units.volume)},
                           {"distance", distanceName(economy.units.distance)}};
   Json fills = Json::array();
-  for (const EconomyRow& row : economy.rows) {
-    const FillLine& fill = row.fill;
+  for (std::size_t at = 0; at < economy.rows.size(); ++at) {
+    const EconomyRow& row = economy.rows[at];
+    const FillLine& fill = economy.fills[at];
     Json item{{"record", fill.record},   {"date", isoText(fill.date)}, {"mileage", jsonNumber(fill.mileage)},
               {"volume", fill.volume},   {"unit", volumeName(fill.unit)},
               {"partial", fill.partial}, {"missedBefore", fill.missedBefore}};
@@ -113,8 +116,10 @@ Cells headingCells(const Economy& economy) {
   return {"Date", "Record", "Mileage", "Distance", volumeName(economy.units.volume), formName(economy.units), ""};
 }
 
-Cells rowCells(const Economy& economy, const EconomyRow& row) {
-  return {isoText(row.fill.date), std::to_string(row.fill.record), decimalText(row.fill.mileage),
+Cells rowCells(const Economy& economy, std::size_t at) {
+  const EconomyRow& row = economy.rows[at];
+  const FillLine& fill = economy.fills[at];
+  return {isoText(fill.date), std::to_string(fill.record), decimalText(fill.mileage),
           row.distance ? distanceText(*row.distance) : "", fixed(row.volume, 2),
           row.figure ? economyFigureText(*row.figure, economy.units.form) : "", stateText(row)};
 }
@@ -125,8 +130,8 @@ std::vector<std::vector<std::string>> economyRows(const Economy& economy) {
   std::vector<std::vector<std::string>> rows;
   const Cells heading = headingCells(economy);
   rows.emplace_back(heading.begin(), heading.end());
-  for (const EconomyRow& row : economy.rows) {
-    const Cells cells = rowCells(economy, row);
+  for (std::size_t at = 0; at < economy.rows.size(); ++at) {
+    const Cells cells = rowCells(economy, at);
     rows.emplace_back(cells.begin(), cells.end());
   }
   return rows;
@@ -188,31 +193,46 @@ std::string economyText(const Economy& economy, const std::string& logName, cons
   if (economy.rows.empty()) return logName + " has no fill-ups in fuel.txt (tanvel fuel add writes one)\n";
   // Every cell is ASCII, so a column is as wide as its longest cell's bytes; aligned
   // here rather than through the general table, which a log of 32,767 fills would feel.
-  // The cells are made twice, for the widths and for the text, rather than all kept.
-  std::array<std::size_t, 7> widths{};
-  const auto measure = [&](const Cells& row) {
-    for (std::size_t i = 0; i < row.size(); ++i) widths[i] = std::max(widths[i], row[i].size());
+  // Each row's cells are made once, into one run of text with where each ends.
+  constexpr std::size_t columns = std::tuple_size_v<Cells>;
+  std::array<std::size_t, columns> widths{};
+  std::string cells;
+  cells.reserve(economy.rows.size() * 48);
+  std::vector<std::uint32_t> ends;
+  ends.reserve((economy.rows.size() + 1) * columns);
+  const auto keep = [&](const Cells& row) {
+    for (std::size_t i = 0; i < columns; ++i) {
+      widths[i] = std::max(widths[i], row[i].size());
+      cells += row[i];
+      ends.push_back(static_cast<std::uint32_t>(cells.size()));
+    }
   };
-  measure(headingCells(economy));
-  for (const EconomyRow& row : economy.rows) measure(rowCells(economy, row));
+  keep(headingCells(economy));
+  for (std::size_t at = 0; at < economy.rows.size(); ++at) keep(rowCells(economy, at));
+
   std::string out = "Fuel economy, " + logName + ": " + economyUnitsText(economy.units) + "\n";
-  out.reserve(out.size() + (economy.rows.size() + 1) * 64);
-  const auto line = [&](const Cells& row) {
+  std::size_t lineWidth = 2 * (columns - 1);
+  for (const std::size_t width : widths) lineWidth += width;
+  out.reserve(out.size() + (economy.rows.size() + 1) * (lineWidth + 1) + 512);
+  std::size_t begin = 0;
+  for (std::size_t at = 0; at < ends.size(); at += columns) {
     const std::size_t start = out.size();
-    for (std::size_t i = 0; i < row.size(); ++i) {
+    for (std::size_t i = 0; i < columns; ++i) {
+      const std::size_t end = ends[at + i];
+      const std::size_t pad = widths[i] - (end - begin);
+      const bool left = i == 0 || i + 1 == columns;
       if (i > 0) out += "  ";
-      const std::size_t pad = widths[i] - row[i].size();
-      const bool left = i == 0 || i + 1 == row.size();
       if (!left) out.append(pad, ' ');
-      out += row[i];
+      out.append(cells, begin, end - begin);
       if (left) out.append(pad, ' ');
+      begin = end;
     }
     while (out.size() > start && out.back() == ' ') out.pop_back();
     out += '\n';
-  };
-  line(headingCells(economy));
-  for (const EconomyRow& row : economy.rows) line(rowCells(economy, row));
-  return out + "\n" + economyFigures(economy, currency);
+  }
+  out += '\n';
+  out += economyFigures(economy, currency);
+  return out;
 }
 
 ReportFuel reportFuel(const Economy& economy, const std::string& currency) {

@@ -1,12 +1,15 @@
 // A log's records up to its end, for the command line: the ones the printed log prints.
 #include "models/LogListing.h"
 
+#include <algorithm>
+
 #include "data/LogScanner.h"
 
 namespace tanvel {
 
 std::vector<NumberedRecord> logRecords(const RecordFile& log) {
   std::vector<NumberedRecord> records;
+  records.reserve(static_cast<std::size_t>(std::min<std::uint64_t>(log.recordsInFile(), LogScanner::lastRecord)));
   LogScanner scanner(log);
   while (scanner.number() < LogScanner::lastRecord) {
     const LogRecord& record = scanner.next();

@@ -392,8 +392,18 @@ std::string_view FileReader::next() {
   return {buffer_.data(), static_cast<std::size_t>(n)};
 }
 
+std::uint64_t FileReader::sizeHint() const {
+  struct stat st {};
+  if (sys::calls().fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size < 0) return 0;
+  return static_cast<std::uint64_t>(st.st_size);
+}
+
 std::optional<std::string> readAtMost(FileReader& file, std::uint64_t largest) {
   std::string contents;
+  // Room for the whole file at once: a string grown piece by piece touches twice the
+  // memory, which a large side file's reader spends most of its time faulting in.
+  const std::uint64_t size = file.sizeHint();
+  if (size > 0 && size <= largest) contents.reserve(static_cast<std::size_t>(size));
   for (std::string_view piece = file.next(); !piece.empty(); piece = file.next()) {
     if (contents.size() + piece.size() > largest) return std::nullopt;
     contents += piece;
@@ -685,6 +695,16 @@ void BlockFile::read(std::uint64_t offset, std::uint8_t* out, std::size_t count,
   }
   // An empty read may come with no buffer at all, and memset must not be given none.
   if (done < count) std::memset(out + done, 0, count - done);
+}
+
+std::uint64_t BlockFile::size(const char* where) const {
+  if (fd_ < 0) {
+    if (absent_) return 0;
+    throw Failure{Failure::badFileNumber, where};
+  }
+  struct stat st {};
+  if (sys::calls().fstat(fd_, &st) != 0) throwFileFailure(where, name_);
+  return st.st_size > 0 ? static_cast<std::uint64_t>(st.st_size) : 0;
 }
 
 std::uint64_t BlockFile::checkWritable(const char* where) const {

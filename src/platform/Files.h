@@ -89,6 +89,8 @@ class FileReader {
 
   // The next bytes of the file; empty at its end.
   std::string_view next();
+  // The size of a regular file as it was opened; 0 for a pipe or standard input.
+  std::uint64_t sizeHint() const;
 
  private:
   int fd_ = -1;
@@ -216,6 +218,9 @@ class BlockFile {
   bool isOpen() const { return fd_ >= 0 || absent_; }
   bool writable() const { return fd_ >= 0 && readOnlyError_ == 0; }
   const std::string& name() const { return name_; }
+  // Its length now, 0 for a file that is not there; what a reader of the whole file
+  // makes room for.
+  std::uint64_t size(const char* where) const;
 
   void read(std::uint64_t offset, std::uint8_t* out, std::size_t count, const char* where) const;
   // Writes the bytes, however many, and flushes them to the disk once before it
