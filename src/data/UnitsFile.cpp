@@ -186,4 +186,16 @@ UnitsReading readUnits() {
 
 void writeUnits(std::string_view text) { writeSideFile(unitsFile, text); }
 
+UnitsSet setLogUnits(int log, const UnitsGiven& given) {
+  const UnitsText file = readUnitsText();
+  if (!file.error.empty()) return {{}, file.error};
+  const UnitsEdit edit = setUnits(file.text, log, given);
+  if (!edit.error.empty()) return {{}, edit.error};
+  writeUnits(edit.text);
+  for (UnitsLine& line : parseUnits(edit.text).logs) {
+    if (line.log == log) return {std::move(line), {}};
+  }
+  return {};  // setUnits always leaves the log a line
+}
+
 }  // namespace tanvel

@@ -82,4 +82,13 @@ UnitsReading readUnits();
 // Replaces units.txt (or creates it) in one step; a failure leaves the old file whole.
 void writeUnits(std::string_view text);
 
+// units.txt read, the log's parts set and written back in one step: the log's line as
+// it now stands, or why nothing was written (the file does not read, is too large, or a
+// part cannot be written).
+struct UnitsSet {
+  UnitsLine line;
+  std::string error;
+};
+UnitsSet setLogUnits(int log, const UnitsGiven& given);
+
 }  // namespace tanvel

@@ -7,24 +7,7 @@ command -v git >/dev/null || exit 77
 
 work="$(mktemp -d)"
 trap 'cleanup; rm -rf "$work"' EXIT
-data="$work/data"
-blue_van_folder "$data"
-mkdir "$work/bin"
-ln -s "$TANVEL_BIN" "$work/bin/tanvel"
-export HOME="$work" GIT_CONFIG_NOSYSTEM=1 PATH="$work/bin:$PATH"
-export GIT_AUTHOR_NAME=Tester GIT_AUTHOR_EMAIL=tester@example.org
-export GIT_COMMITTER_NAME=Tester GIT_COMMITTER_EMAIL=tester@example.org
-
-readme="$TANVEL_SOURCE/README.md"
-grep -E '^    \*\.(DAT|dat) diff=tanvel merge=tanvel$' "$readme" | sed 's/^    //' >"$data/.gitattributes"
-[[ "$(wc -l <"$data/.gitattributes")" == 2 ]] || fail "the README does not show the two merge=tanvel lines"
-driver="$(grep -m1 -E '^    git config merge\.tanvel\.driver ' "$readme" | sed 's/^    //')" ||
-  fail "the README does not show the merge driver's git config line"
-cd "$data"
-git init -q -b main .
-eval "$driver"
-git add -A
-git commit -qm "two records"
+git_data_folder "$work" '\*\.(DAT|dat) diff=tanvel merge=tanvel' merge.tanvel.driver
 
 # Each branch adds records on its own machine.
 git checkout -qb garage
