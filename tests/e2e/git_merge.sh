@@ -39,6 +39,6 @@ cat "$work/out"
 ((status == 1)) || fail "git merge of a record both changed ended with $status, not 1"
 grep -qF 'tanvel: TNVL1.DAT record 2: ours "Tires, front" 250.00, theirs "Tires, rear" 240.00; kept ours' "$work/out" ||
   fail "the conflict is not named"
-git status --porcelain | grep -q '^UU TNVL1.DAT' || fail "git does not hold TNVL1.DAT as a conflict"
+git status --porcelain | grep >/dev/null '^UU TNVL1.DAT' || fail "git does not hold TNVL1.DAT as a conflict"
 cmp -s TNVL1.DAT "$work/ours" || fail "the conflicted file does not keep ours"
 echo "git merge: additions merged, conflict named"

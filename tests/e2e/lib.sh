@@ -192,12 +192,14 @@ PY
   rm -f "$notes"
 }
 
-# Polls rather than sleeps: the pane is read every 50 ms until it shows the text.
+# Polls rather than sleeps: the pane is read every 50 ms until it shows the text. The
+# scripts' greps read to the end (no -q): under pipefail a grep that quits at its first
+# match can kill the writer with SIGPIPE and fail a pipeline that found what it sought.
 wait_for() {
   local text="$1" seconds="${2:-10}" tries
   tries=$((seconds * 20))
   while ((tries-- > 0)); do
-    capture | grep -qF -- "$text" && return 0
+    capture | grep >/dev/null -F -- "$text" && return 0
     sleep 0.05
   done
   fail "the pane did not show '$text' within ${seconds}s"
@@ -207,7 +209,7 @@ wait_gone() {
   local text="$1" seconds="${2:-10}" tries
   tries=$((seconds * 20))
   while ((tries-- > 0)); do
-    capture | grep -qF -- "$text" || return 0
+    capture | grep >/dev/null -F -- "$text" || return 0
     sleep 0.05
   done
   fail "the pane still shows '$text' after ${seconds}s"
