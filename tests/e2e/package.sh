@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The Debian package of the build tree, unpacked into a folder of its own (never into the
 # system): its name, its files and their modes, its control fields, the run-time
-# dependencies of the program it holds, and the unpacked program's start in a data folder
-# with the packaged presets.
+# dependencies of the program it holds, its hardening, and the unpacked program's start in
+# a data folder with the packaged presets.
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 
 work="$(mktemp -d)"
@@ -62,6 +62,18 @@ done
 
 [[ -z "$(readelf -S --wide "$program" | grep -E ' \.(symtab|debug_[a-z]+) ')" ]] ||
   fail "usr/bin/tanvel is not stripped"
+# A build with Debian's hardening flags (an optimized one, by default) packages a
+# hardened program: position-independent, its relocations read-only and bound at start,
+# with the stack protector and fortified calls.
+if grep -qx 'TANVEL_DEBIAN_FLAGS:BOOL=ON' "$TANVEL_BUILD/CMakeCache.txt"; then
+  [[ "$(readelf -hW "$program" | awk '$1 == "Type:" { print $2 }')" == DYN ]] ||
+    fail "usr/bin/tanvel is not position-independent"
+  readelf -lW "$program" | grep -q ' GNU_RELRO ' || fail "usr/bin/tanvel has no read-only relocations"
+  readelf -dW "$program" | grep -qE '\(FLAGS(_1)?\).* (BIND_NOW|NOW)' || fail "usr/bin/tanvel is not bound at start"
+  symbols="$(readelf --dyn-syms -W "$program")"
+  grep -q ' __stack_chk_fail' <<<"$symbols" || fail "usr/bin/tanvel has no stack protector"
+  grep -qE ' __[a-z0-9_]+_chk(@| )' <<<"$symbols" || fail "usr/bin/tanvel calls no fortified function"
+fi
 gzip -dc "$root/usr/share/man/man1/tanvel.1.gz" >"$work/tanvel.1"
 expect_bytes "$TANVEL_SOURCE/doc/tanvel.1" "$work/tanvel.1" "the packaged manual page is not doc/tanvel.1"
 expect_bytes "$TANVEL_SOURCE/data/tanstrg.dat" "$root/usr/share/tanvel/tanstrg.dat" \
