@@ -68,8 +68,8 @@ done
 if grep -qx 'TANVEL_DEBIAN_FLAGS:BOOL=ON' "$TANVEL_BUILD/CMakeCache.txt"; then
   [[ "$(readelf -hW "$program" | awk '$1 == "Type:" { print $2 }')" == DYN ]] ||
     fail "usr/bin/tanvel is not position-independent"
-  readelf -lW "$program" | grep -q ' GNU_RELRO ' || fail "usr/bin/tanvel has no read-only relocations"
-  readelf -dW "$program" | grep -qE '\(FLAGS(_1)?\).* (BIND_NOW|NOW)' || fail "usr/bin/tanvel is not bound at start"
+  grep -q ' GNU_RELRO ' <<<"$(readelf -lW "$program")" || fail "usr/bin/tanvel has no read-only relocations"
+  grep -qE '\(FLAGS(_1)?\).* (BIND_NOW|NOW)' <<<"$(readelf -dW "$program")" || fail "usr/bin/tanvel is not bound at start"
   symbols="$(readelf --dyn-syms -W "$program")"
   grep -q ' __stack_chk_fail' <<<"$symbols" || fail "usr/bin/tanvel has no stack protector"
   grep -qE ' __[a-z0-9_]+_chk(@| )' <<<"$symbols" || fail "usr/bin/tanvel calls no fortified function"
