@@ -89,8 +89,8 @@ class FileReader {
 
   // The next bytes of the file; empty at its end.
   std::string_view next();
-  // The size of a regular file as it was opened; 0 for a pipe or standard input.
-  std::uint64_t sizeHint() const;
+  // The size of a regular file as it stands now; none for a pipe, a terminal, a failure.
+  std::optional<std::uint64_t> regularSize() const;
 
  private:
   int fd_ = -1;
