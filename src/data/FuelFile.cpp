@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 
 #include "data/SideFile.h"
 #include "platform/Files.h"
@@ -43,6 +44,16 @@ std::optional<double> decimal(std::string_view text) {
   const auto digits = [](std::string_view s) { return s.find_first_not_of("0123456789") == std::string_view::npos; };
   if (whole.empty() || !digits(whole) || !digits(part) || (point != std::string_view::npos && part.empty())) {
     return std::nullopt;
+  }
+  // Digits that make a whole below 2^53 over a power of ten that a double holds exactly:
+  // one division, rounded as correctly as from_chars rounds (a file of 32,767 fills has
+  // two such numbers a line).
+  if (whole.size() + part.size() <= 15) {
+    std::uint64_t digitsValue = 0;
+    for (const char c : whole) digitsValue = digitsValue * 10 + static_cast<std::uint64_t>(c - '0');
+    for (const char c : part) digitsValue = digitsValue * 10 + static_cast<std::uint64_t>(c - '0');
+    static constexpr double powers[] = {1, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+    return static_cast<double>(digitsValue) / powers[part.size()];
   }
   double value = 0;
   const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value, std::chars_format::fixed);

@@ -7,11 +7,14 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <ostream>
+#include <sstream>
 #include <tuple>
 
 #include "core/Numbers.h"
 #include "formats/Json.h"
 #include "formats/TextTable.h"
+#include "platform/Utf8.h"
 
 namespace tanvel {
 namespace {
@@ -26,6 +29,7 @@ std::string fixed(double value, int places) {
 std::string distanceText(double distance) {
   return fixed(distance, std::fabs(distance - std::round(distance)) < 1e-6 ? 0 : 1);
 }
+
 
 const char* volumeWords(VolumeUnit unit) {
   switch (unit) {
@@ -55,49 +59,146 @@ const char* stateName(FillState state) {
   return "";
 }
 
-Json orNull(const std::optional<double>& value) { return value ? Json(*value) : Json(nullptr); }
+// The document written as it goes, member by member, in the very bytes an ordered tree's
+// dump(2) gives (its numbers from the same digits): a tree of 32,767 fills costs four
+// times the whole command.
+class JsonWriter {
+ public:
+  explicit JsonWriter(std::ostream& to) : to_(to) { out_.reserve(piece + 4096); }
 
-Json tankJson(const std::optional<TankFigure>& tank) {
-  if (!tank) return nullptr;
-  return Json{{"figure", tank->figure}, {"date", isoText(tank->date)}, {"record", tank->record}};
+  void open(char bracket) {
+    out_ += bracket;
+    first_.push_back(true);
+  }
+  void close(char bracket) {
+    const bool empty = first_.back();
+    first_.pop_back();
+    if (!empty) {
+      out_ += '\n';
+      out_.append(2 * first_.size(), ' ');
+    }
+    out_ += bracket;
+    if (out_.size() >= piece) flush();
+  }
+  // The next member's key, or the next item of an array for none.
+  JsonWriter& key(std::string_view name = {}) {
+    out_ += first_.back() ? "\n" : ",\n";
+    first_.back() = false;
+    out_.append(2 * first_.size(), ' ');
+    if (!name.empty()) {
+      appendJsonString(out_, name);
+      out_ += ": ";
+    }
+    return *this;
+  }
+  void text(std::string_view value) { appendJsonString(out_, value); }
+  void integer(long long value) { out_ += std::to_string(value); }
+  void real(double value) { appendJsonDouble(out_, value); }
+  void number(float value) {
+    if (std::fabs(value) < 1e16f && value == std::trunc(value)) {
+      integer(static_cast<long long>(value));
+    } else {
+      real(std::stod(decimalText(value)));
+    }
+  }
+  void boolean(bool value) { out_ += value ? "true" : "false"; }
+  void null() { out_ += "null"; }
+  void line() { out_ += '\n'; }
+  void real(const std::optional<double>& value) { value ? real(*value) : null(); }
+  void flush() {
+    to_.write(out_.data(), static_cast<std::streamsize>(out_.size()));
+    out_.clear();
+  }
+
+ private:
+  static constexpr std::size_t piece = 1 << 16;
+  std::ostream& to_;
+  std::string out_;
+  std::vector<bool> first_;
+};
+
+// A grade as JSON text: fuel.txt is UTF-8, but a hand-edited line may hold bytes of
+// another code page, each of which is then U+FFFD, never a document no reader takes.
+std::string gradeText(const std::string& grade) {
+  if (utf8CodePoints(grade)) return grade;
+  std::string text;
+  for (const char c : grade) {
+    if (static_cast<unsigned char>(c) < 0x80) {
+      text += c;
+    } else {
+      text += "\xEF\xBF\xBD";
+    }
+  }
+  return text;
+}
+
+void writeTank(JsonWriter& json, std::string_view name, const std::optional<TankFigure>& tank) {
+  json.key(name);
+  if (!tank) return json.null();
+  json.open('{');
+  json.key("figure").real(tank->figure);
+  json.key("date").text(isoText(tank->date));
+  json.key("record").integer(tank->record);
+  json.close('}');
+}
+
+void writeNames(JsonWriter& json, std::initializer_list<std::pair<const char*, std::string>> members) {
+  json.open('{');
+  for (const auto& [name, value] : members) json.key(name).text(value);
+  json.close('}');
 }
 
 }  // namespace
 
-Json economyJson(const Economy& economy, int log, const LogUnits& units) {
-  Json json = jsonDocument("economy", 1, units);
-  json["log"] = log;
-  json["economyUnits"] = {{"figure", formName(economy.units)},
-                          {"volume", volumeName(economy.units.volume)},
-                          {"distance", distanceName(economy.units.distance)}};
-  Json fills = Json::array();
+void writeEconomyJson(std::ostream& to, const Economy& economy, int log, const LogUnits& units) {
+  JsonWriter json(to);
+  json.open('{');
+  json.key("format").text("tanvel-economy");
+  json.key("version").integer(1);
+  json.key("units");
+  writeNames(json, {{"distance", distanceName(units.distance)},
+                    {"volume", volumeName(units.volume)},
+                    {"currency", currencySymbol(units.currency)}});
+  json.key("log").integer(log);
+  json.key("economyUnits");
+  writeNames(json, {{"figure", formName(economy.units)},
+                    {"volume", volumeName(economy.units.volume)},
+                    {"distance", distanceName(economy.units.distance)}});
+  json.key("fills").open('[');
   for (std::size_t at = 0; at < economy.rows.size(); ++at) {
     const EconomyRow& row = economy.rows[at];
     const FillLine& fill = economy.fills[at];
-    Json item{{"record", fill.record},   {"date", isoText(fill.date)}, {"mileage", jsonNumber(fill.mileage)},
-              {"volume", fill.volume},   {"unit", volumeName(fill.unit)},
-              {"partial", fill.partial}, {"missedBefore", fill.missedBefore}};
-    item["price"] = orNull(fill.price);
-    item["grade"] = fill.grade.empty() ? Json(nullptr) : Json(fill.grade);
-    item["distance"] = orNull(row.distance);
-    item["volumeInUnits"] = row.volume;
-    item["cost"] = orNull(row.cost);
-    item["state"] = stateName(row.state);
-    item["figure"] = orNull(row.figure);
-    item["reason"] = row.figure ? Json(nullptr) : Json(stateText(row));
-    fills.push_back(std::move(item));
+    json.key().open('{');
+    json.key("record").integer(fill.record);
+    json.key("date").text(isoText(fill.date));
+    json.key("mileage").number(fill.mileage);
+    json.key("volume").real(fill.volume);
+    json.key("unit").text(volumeName(fill.unit));
+    json.key("partial").boolean(fill.partial);
+    json.key("missedBefore").boolean(fill.missedBefore);
+    json.key("price").real(fill.price);
+    fill.grade.empty() ? json.key("grade").null() : json.key("grade").text(gradeText(fill.grade));
+    json.key("distance").real(row.distance);
+    json.key("volumeInUnits").real(row.volume);
+    json.key("cost").real(row.cost);
+    json.key("state").text(stateName(row.state));
+    json.key("figure").real(row.figure);
+    row.figure ? json.key("reason").null() : json.key("reason").text(stateText(row));
+    json.close('}');
   }
-  json["fills"] = std::move(fills);
-  json["tanks"] = economy.tanks;
-  json["distance"] = economy.distance;
-  json["volume"] = economy.volume;
-  json["average"] = orNull(economy.average);
-  json["best"] = tankJson(economy.best);
-  json["worst"] = tankJson(economy.worst);
-  json["costPerDistance"] = orNull(economy.costPerDistance);
-  json["staleLines"] = economy.staleLines;
-  json["errors"] = economy.errors;
-  return json;
+  json.close(']');
+  json.key("tanks").integer(economy.tanks);
+  json.key("distance").real(economy.distance);
+  json.key("volume").real(economy.volume);
+  json.key("average").real(economy.average);
+  writeTank(json, "best", economy.best);
+  writeTank(json, "worst", economy.worst);
+  json.key("costPerDistance").real(economy.costPerDistance);
+  json.key("staleLines").integer(economy.staleLines);
+  json.key("errors").integer(economy.errors);
+  json.close('}');
+  json.line();
+  json.flush();
 }
 
 std::string economyFigureText(double figure, EconomyForm form) {
@@ -189,11 +290,16 @@ std::string economyChart(const Economy& economy, bool byMonth, const ChartOption
 }
 
 
-std::string economyText(const Economy& economy, const std::string& logName, const std::string& currency) {
-  if (economy.rows.empty()) return logName + " has no fill-ups in fuel.txt (tanvel fuel add writes one)\n";
+void writeEconomyText(std::ostream& to, const Economy& economy, const std::string& logName,
+                      const std::string& currency) {
+  if (economy.rows.empty()) {
+    to << logName << " has no fill-ups in fuel.txt (tanvel fuel add writes one)\n";
+    return;
+  }
   // Every cell is ASCII, so a column is as wide as its longest cell's bytes; aligned
   // here rather than through the general table, which a log of 32,767 fills would feel.
-  // Each row's cells are made once, into one run of text with where each ends.
+  // Each row's cells are made once, into one run of text with where each ends, and the
+  // lines go out a piece at a time rather than held whole.
   constexpr std::size_t columns = std::tuple_size_v<Cells>;
   std::array<std::size_t, columns> widths{};
   std::string cells;
@@ -210,10 +316,9 @@ std::string economyText(const Economy& economy, const std::string& logName, cons
   keep(headingCells(economy));
   for (std::size_t at = 0; at < economy.rows.size(); ++at) keep(rowCells(economy, at));
 
+  constexpr std::size_t piece = 1 << 16;
   std::string out = "Fuel economy, " + logName + ": " + economyUnitsText(economy.units) + "\n";
-  std::size_t lineWidth = 2 * (columns - 1);
-  for (const std::size_t width : widths) lineWidth += width;
-  out.reserve(out.size() + (economy.rows.size() + 1) * (lineWidth + 1) + 512);
+  out.reserve(piece + 1024);
   std::size_t begin = 0;
   for (std::size_t at = 0; at < ends.size(); at += columns) {
     const std::size_t start = out.size();
@@ -229,10 +334,20 @@ std::string economyText(const Economy& economy, const std::string& logName, cons
     }
     while (out.size() > start && out.back() == ' ') out.pop_back();
     out += '\n';
+    if (out.size() >= piece) {
+      to.write(out.data(), static_cast<std::streamsize>(out.size()));
+      out.clear();
+    }
   }
   out += '\n';
   out += economyFigures(economy, currency);
-  return out;
+  to.write(out.data(), static_cast<std::streamsize>(out.size()));
+}
+
+std::string economyText(const Economy& economy, const std::string& logName, const std::string& currency) {
+  std::ostringstream out;
+  writeEconomyText(out, economy, logName, currency);
+  return std::move(out).str();
 }
 
 ReportFuel reportFuel(const Economy& economy, const std::string& currency) {

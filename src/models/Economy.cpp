@@ -20,6 +20,15 @@ bool holds(const FillLine& fill, const std::vector<NumberedRecord>& records, int
          fillHolds(fill, records[static_cast<std::size_t>(fill.record - 1)].record, currentYear);
 }
 
+// fillHolds over a record's gist (never a free record: a log's gists end before one).
+bool holds(const FillLine& fill, const std::vector<RecordGist>& records, int currentYear) {
+  if (fill.record > static_cast<int>(records.size())) return false;
+  const RecordGist& record = records[static_cast<std::size_t>(fill.record - 1)];
+  const std::optional<Date> date =
+      monthDayYear(std::string_view(record.date.data(), record.date.size()), currentYear);
+  return date && *date == fill.date && record.mileage == fill.mileage;
+}
+
 // The tank being filled: from the full fill that opened it.
 struct Tank {
   bool open = false;
@@ -57,6 +66,11 @@ double economyFigure(double distance, double volume, EconomyForm form) {
 
 Economy fuelEconomy(std::vector<FillLine> fills, int log, const std::vector<NumberedRecord>& records,
                     int currentYear, const EconomyUnits& units) {
+  return fuelEconomy(std::move(fills), log, recordGists(records), currentYear, units);
+}
+
+Economy fuelEconomy(std::vector<FillLine> fills, int log, const std::vector<RecordGist>& records,
+                    int currentYear, const EconomyUnits& units) {
   Economy economy;
   economy.units = units;
   fills.erase(std::remove_if(fills.begin(), fills.end(), [&](const FillLine& fill) { return fill.log != log; }),
@@ -92,7 +106,7 @@ Economy fuelEconomy(std::vector<FillLine> fills, int log, const std::vector<Numb
       tank.stale = true;
       continue;
     }
-    const float cost = records[static_cast<std::size_t>(fill.record - 1)].record.cost();
+    const float cost = records[static_cast<std::size_t>(fill.record - 1)].cost;
     if (cost > 0) {
       // The amount as the user wrote it (the single's shortest decimal), not its binary neighbour.
       char text[32];

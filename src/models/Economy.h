@@ -92,6 +92,9 @@ double economyFigure(double distance, double volume, EconomyForm form);
 // over) and its records; two-digit years against currentYear.
 Economy fuelEconomy(std::vector<FillLine> fills, int log, const std::vector<NumberedRecord>& records,
                     int currentYear, const EconomyUnits& units);
+// The same from the gists of the log's records (logRecordGists), all it reads of them.
+Economy fuelEconomy(std::vector<FillLine> fills, int log, const std::vector<RecordGist>& records,
+                    int currentYear, const EconomyUnits& units);
 
 // The tanks with a figure closed in one month (or year): its figure is their distance
 // over their fuel. Every month from the first fill's to the last's is there, those

@@ -19,4 +19,34 @@ std::vector<NumberedRecord> logRecords(const RecordFile& log) {
   return records;
 }
 
+namespace {
+
+RecordGist gistOf(const LogRecord& record) {
+  RecordGist gist{{}, record.mileage(), record.cost()};
+  const std::string_view date = record.date();
+  std::copy(date.begin(), date.end(), gist.date.begin());
+  return gist;
+}
+
+}  // namespace
+
+std::vector<RecordGist> logRecordGists(const RecordFile& log) {
+  std::vector<RecordGist> gists;
+  gists.reserve(static_cast<std::size_t>(std::min<std::uint64_t>(log.recordsInFile(), LogScanner::lastRecord)));
+  LogScanner scanner(log);
+  while (scanner.number() < LogScanner::lastRecord) {
+    const LogRecord& record = scanner.next();
+    if (record.isFree()) break;
+    gists.push_back(gistOf(record));
+  }
+  return gists;
+}
+
+std::vector<RecordGist> recordGists(const std::vector<NumberedRecord>& records) {
+  std::vector<RecordGist> gists;
+  gists.reserve(records.size());
+  for (const NumberedRecord& record : records) gists.push_back(gistOf(record.record));
+  return gists;
+}
+
 }  // namespace tanvel

@@ -21,11 +21,11 @@ struct FuelEconomyCommand final : Command {
     FuelReading reading = readFuel();
     if (!reading.error.empty()) throw Refusal{reading.error};
     const Economy economy =
-        tanvel::fuelEconomy(std::move(reading.fills), context.log, logRecords(context.records), context.today.year, *units);
+        tanvel::fuelEconomy(std::move(reading.fills), context.log, logRecordGists(context.records), context.today.year, *units);
     if (json) {
-      context.out << economyJson(economy, context.log, context.units).dump(2) << "\n";
+      writeEconomyJson(context.out, economy, context.log, context.units);
     } else {
-      context.out << economyText(economy, context.logName(), currencySymbol(context.units.currency));
+      writeEconomyText(context.out, economy, context.logName(), currencySymbol(context.units.currency));
     }
     return 0;
   }
