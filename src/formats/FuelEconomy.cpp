@@ -20,6 +20,29 @@ namespace tanvel {
 namespace {
 
 std::string fixed(double value, int places) {
+  // Up to two places, a value not within a billionth of a rounding tie rounds as the
+  // exact binary value does, so its digits come from a whole number: to_chars with a
+  // precision is the slow part of a table of 32,767 fills.
+  static constexpr double scales[] = {1, 10, 100};
+  if (places >= 0 && places <= 2 && std::fabs(value) < 1e13) {
+    const double scaled = value * scales[places];
+    const double rounded = std::round(scaled);
+    if (std::fabs(0.5 - std::fabs(scaled - rounded)) > 1e-9 * std::max(1.0, std::fabs(scaled))) {
+      const auto scale = static_cast<long long>(scales[places]);
+      const auto whole = static_cast<long long>(std::fabs(rounded));
+      char text[32];
+      char* at = text;
+      if (std::signbit(value)) *at++ = '-';
+      at = std::to_chars(at, text + sizeof text, whole / scale).ptr;
+      if (places > 0) {
+        *at++ = '.';
+        long long part = whole % scale;
+        for (int i = places - 1; i >= 0; --i, part /= 10) at[i] = static_cast<char>('0' + part % 10);
+        at += places;
+      }
+      return std::string(text, at);
+    }
+  }
   char text[64];
   const auto result = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, places);
   return std::string(text, result.ptr);
