@@ -109,10 +109,6 @@ std::vector<LogRecord> RecordFile::readRecords(int first, int count) const {
   return records;
 }
 
-std::uint64_t RecordFile::recordsInFile() const {
-  return (file_.size("readRecord") + LogRecord::size - 1) / LogRecord::size;
-}
-
 RecordsAdded addRecords(RecordFile& log, DirectoryFile& directory, int slot, std::string_view numberField,
                         int first, const std::vector<LogRecord>& records, const std::string& stamp) {
   // Both files open for writing before the first byte goes to either.

@@ -61,9 +61,8 @@ class RecordFile {
   // Records first, first + 1, ... up to count of them, read in one go (first >= 1);
   // for scans that walk the whole log.
   std::vector<LogRecord> readRecords(int first, int count) const;
-  // The records the file's length holds (a last one cut short counts), for a walk that
-  // makes room for them all before it reads.
-  std::uint64_t recordsInFile() const;
+  // The records the file holds whole, free ones among them: room to set aside for a scan.
+  std::size_t storedRecords() const { return static_cast<std::size_t>(file_.size() / LogRecord::size); }
 
  private:
   BlockFile file_;

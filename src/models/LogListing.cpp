@@ -9,7 +9,8 @@ namespace tanvel {
 
 std::vector<NumberedRecord> logRecords(const RecordFile& log) {
   std::vector<NumberedRecord> records;
-  records.reserve(static_cast<std::size_t>(std::min<std::uint64_t>(log.recordsInFile(), LogScanner::lastRecord)));
+  // Set aside at once: a log of thousands of records would otherwise be copied as it grew.
+  records.reserve(std::min<std::size_t>(log.storedRecords(), LogScanner::lastRecord));
   LogScanner scanner(log);
   while (scanner.number() < LogScanner::lastRecord) {
     const LogRecord& record = scanner.next();
@@ -32,7 +33,7 @@ RecordGist gistOf(const LogRecord& record) {
 
 std::vector<RecordGist> logRecordGists(const RecordFile& log) {
   std::vector<RecordGist> gists;
-  gists.reserve(static_cast<std::size_t>(std::min<std::uint64_t>(log.recordsInFile(), LogScanner::lastRecord)));
+  gists.reserve(std::min<std::size_t>(log.storedRecords(), LogScanner::lastRecord));
   LogScanner scanner(log);
   while (scanner.number() < LogScanner::lastRecord) {
     const LogRecord& record = scanner.next();

@@ -698,14 +698,10 @@ void BlockFile::read(std::uint64_t offset, std::uint8_t* out, std::size_t count,
   if (done < count) std::memset(out + done, 0, count - done);
 }
 
-std::uint64_t BlockFile::size(const char* where) const {
-  if (fd_ < 0) {
-    if (absent_) return 0;
-    throw Failure{Failure::badFileNumber, where};
-  }
+std::uint64_t BlockFile::size() const {
   struct stat st {};
-  if (sys::calls().fstat(fd_, &st) != 0) throwFileFailure(where, name_);
-  return st.st_size > 0 ? static_cast<std::uint64_t>(st.st_size) : 0;
+  if (fd_ < 0 || sys::calls().fstat(fd_, &st) != 0 || st.st_size < 0) return 0;
+  return static_cast<std::uint64_t>(st.st_size);
 }
 
 std::uint64_t BlockFile::checkWritable(const char* where) const {

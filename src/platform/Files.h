@@ -218,11 +218,11 @@ class BlockFile {
   bool isOpen() const { return fd_ >= 0 || absent_; }
   bool writable() const { return fd_ >= 0 && readOnlyError_ == 0; }
   const std::string& name() const { return name_; }
-  // Its length now, 0 for a file that is not there; what a reader of the whole file
-  // makes room for.
-  std::uint64_t size(const char* where) const;
 
   void read(std::uint64_t offset, std::uint8_t* out, std::size_t count, const char* where) const;
+  // The bytes the file holds now: 0 for one opened for reading that does not exist, and
+  // for one whose size cannot be told (then reading tells what is wrong).
+  std::uint64_t size() const;
   // Writes the bytes, however many, and flushes them to the disk once before it
   // returns. Fails with 53, writing nothing, when the file is no longer the one of its
   // name in the current directory (removed or replaced since it was opened). A write
