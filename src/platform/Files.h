@@ -217,7 +217,8 @@ class BlockFile {
   bool writable() const { return fd_ >= 0 && readOnlyError_ == 0; }
   const std::string& name() const { return name_; }
 
-  void read(std::uint64_t offset, std::uint8_t* out, std::size_t count, const char* where) const;
+  // Gives how many of the bytes the file held; the rest, past its end, are zero.
+  std::size_t read(std::uint64_t offset, std::uint8_t* out, std::size_t count, const char* where) const;
   // Writes the bytes, however many, and flushes them to the disk once before it
   // returns. Fails with 53, writing nothing, when the file is no longer the one of its
   // name in the current directory (removed or replaced since it was opened). A write
