@@ -228,7 +228,8 @@ int runParsed(int argc, const char* const* argv, std::ostream& out, std::ostream
     // A command with its own commands is not one to run by itself.
     if (!chosen) throw UsageProblem{"a command is required", commandPath(app)};
     const CLI::Option* dirAfter = chosen->dirOption;
-    if (!dirAfter && dirBeforeOption->count() > 0) {
+    // help reads no folder, but git -C DIR help is typed as any other git -C DIR line.
+    if (!dirAfter && dirBeforeOption->count() > 0 && chosen->line->code != &commands::help) {
       throw UsageProblem{"-C/--dir: " + std::string(chosen->line->name) + " takes no data folder", commandPath(app)};
     }
     const int status =

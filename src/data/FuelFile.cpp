@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cmath>
 
+#include "data/SideFile.h"
 #include "platform/Files.h"
 
 namespace tanvel {
@@ -12,26 +13,9 @@ namespace {
 constexpr std::string_view blanks = " \t";
 constexpr std::string_view header =
     "# TANVEL's fill-ups: log record date mileage volume unit full|partial [missed] [price P] [grade TEXT]";
+constexpr SideFile fuelFile{fuelFileName, longestFuelFile, "fill-ups", "readFuel", "writeFuel"};
 constexpr int mostLog = 999, mostRecord = 32767;
 constexpr double mostVolume = 1e6, mostPrice = 1e6, mostMileage = 9999999;
-
-struct LineSpan {
-  std::size_t begin, end, next;
-};
-
-std::vector<LineSpan> linesOf(std::string_view text) {
-  std::vector<LineSpan> lines;
-  std::size_t begin = text.substr(0, 3) == "\xEF\xBB\xBF" ? 3 : 0;
-  while (begin < text.size()) {
-    const auto lf = text.find('\n', begin);
-    std::size_t end = lf == std::string_view::npos ? text.size() : lf;
-    const std::size_t next = lf == std::string_view::npos ? text.size() : lf + 1;
-    if (end > begin && text[end - 1] == '\r') --end;
-    lines.push_back({begin, end, next});
-    begin = next;
-  }
-  return lines;
-}
 
 // The next blank-separated word of `rest`, taken off it.
 std::string_view word(std::string_view& rest) {
@@ -158,9 +142,9 @@ double litresIn(VolumeUnit unit) {
 FuelReading parseFuel(std::string_view text) {
   FuelReading reading;
   int number = 0;
-  for (const LineSpan& span : linesOf(text)) {
+  for (const SideFileLine& span : sideFileLines(text)) {
     ++number;
-    const std::string_view line = text.substr(span.begin, span.end - span.begin);
+    const std::string_view line = span.in(text);
     const auto first = line.find_first_not_of(blanks);
     if (first == std::string_view::npos || line[first] == '#') continue;
     FillLine fill;
@@ -196,9 +180,7 @@ std::string fillProblem(const FillLine& fill) {
 }
 
 std::string withFills(std::string_view text, const std::vector<FillLine>& fills) {
-  const std::vector<LineSpan> lines = linesOf(text);
-  const std::string_view lineEnd =
-      !lines.empty() && lines.front().next > lines.front().end + 1 ? std::string_view("\r\n") : std::string_view("\n");
+  const std::string_view lineEnd = addedLineEnd(sideFileLines(text));
   std::string out(text);
   if (out.empty()) {
     out.append(header);
@@ -219,16 +201,7 @@ bool fillHolds(const FillLine& fill, const LogRecord& record, int currentYear) {
   return date && *date == fill.date && record.mileage() == fill.mileage;
 }
 
-FuelText readFuelText() {
-  if (namesMatching(fuelFileName).empty()) return {};
-  FileReader file(fuelFileName, "readFuel");
-  std::optional<std::string> text = readAtMost(file, longestFuelFile);
-  if (!text) {
-    return {{}, std::string(fuelFileName) + ": larger than " + std::to_string(longestFuelFile >> 20) +
-                    " MiB, which no file of fill-ups is"};
-  }
-  return {std::move(*text), {}};
-}
+FuelText readFuelText() { return readSideFile(fuelFile); }
 
 FuelReading readFuel() {
   const FuelText file = readFuelText();
@@ -236,7 +209,7 @@ FuelReading readFuel() {
   return parseFuel(file.text);
 }
 
-void writeFuel(std::string_view text) { replaceFile(fuelFileName, text, "writeFuel"); }
+void writeFuel(std::string_view text) { writeSideFile(fuelFile, text); }
 
 std::string FuelAddition::add(const std::vector<FillLine>& fills) {
   if (fills.empty()) return {};
@@ -269,7 +242,7 @@ void FuelAddition::undo() const {
   if (existed_) {
     writeFuel(before_);
   } else {
-    deleteNames(namesMatching(fuelFileName), "writeFuel");
+    deleteNames(namesMatching(fuelFileName), fuelFile.writeWhere);
   }
 }
 

@@ -11,6 +11,7 @@
 #include "data/DataFileNames.h"
 #include "data/LogRecord.h"
 #include "data/RecordFile.h"
+#include "data/SideFile.h"
 
 // fuel.txt in the data folder: what a fill-up's record cannot hold, one fill a line, in
 // UTF-8. A fill-up is a record of its log (service Fuel, its date, mileage and cost);
@@ -78,10 +79,7 @@ bool fillHolds(const FillLine& fill, const LogRecord& record, int currentYear);
 // fuel.txt of the current directory, found without regard to case: its text, empty
 // when there is none; `error` past longestFuelFile. Failures of the file itself are
 // thrown as for any data file.
-struct FuelText {
-  std::string text;
-  std::string error;
-};
+using FuelText = SideFileText;
 FuelText readFuelText();
 FuelReading readFuel();
 // Replaces fuel.txt (or creates it) in one step; a failure leaves the old file whole.

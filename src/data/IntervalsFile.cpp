@@ -6,12 +6,11 @@
 #include <cstdint>
 #include <cstdio>
 #include <optional>
-#include <algorithm>
 
 #include "core/Cp437.h"
 #include "core/Text.h"
 #include "data/LogRecord.h"
-#include "platform/Files.h"
+#include "data/SideFile.h"
 #include "platform/Utf8.h"
 
 namespace tanvel {
@@ -25,6 +24,8 @@ std::string_view trimmed(std::string_view text) {
   return text.substr(first, text.find_last_not_of(blanks) - first + 1);
 }
 
+constexpr SideFile intervalsFile{intervalsFileName, longestIntervalsFile, "intervals", "readIntervals",
+                                 "writeIntervals"};
 constexpr int mostMiles = 9999999;
 
 std::string quotedForMessage(std::string_view text) { return "\"" + std::string(text) + "\""; }
@@ -216,27 +217,6 @@ bool readSection(std::string_view text, int& log, std::string& problem) {
   return true;
 }
 
-struct LineSpan {
-  std::size_t begin, end, next;  // the line's text is [begin, end); the next line begins at next
-};
-
-// The lines of the text, each without its LF or CR LF; a text that ends in a line end
-// has no empty line after it.
-std::vector<LineSpan> linesOf(std::string_view text) {
-  std::vector<LineSpan> lines;
-  std::size_t begin = 0;
-  if (text.substr(0, 3) == "\xEF\xBB\xBF") begin = 3;
-  while (begin < text.size()) {
-    const auto lf = text.find('\n', begin);
-    std::size_t end = lf == std::string_view::npos ? text.size() : lf;
-    const std::size_t next = lf == std::string_view::npos ? text.size() : lf + 1;
-    if (end > begin && text[end - 1] == '\r') --end;
-    lines.push_back({begin, end, next});
-    begin = next;
-  }
-  return lines;
-}
-
 }  // namespace
 
 DistanceInterval intervalIn(const ServiceIntervals& intervals, DistanceUnit logUnit) {
@@ -264,9 +244,9 @@ IntervalsReading parseIntervals(std::string_view text) {
   IntervalsReading reading;
   int number = 0;
   int section = 0;
-  for (const LineSpan& span : linesOf(text)) {
+  for (const SideFileLine& span : sideFileLines(text)) {
     ++number;
-    const std::string_view lineText = text.substr(span.begin, span.end - span.begin);
+    const std::string_view lineText = span.in(text);
     std::string problem;
     int log = 0;
     if (readSection(lineText, log, problem)) {
@@ -349,7 +329,7 @@ IntervalsEdit setIntervals(std::string_view text, std::string_view service, cons
   for (const IntervalsLine& line : reading.services) {
     if (line.log == log && sameService(line.stored, stored)) existing = &line;
   }
-  const std::vector<LineSpan> lines = linesOf(text);
+  const std::vector<SideFileLine> lines = sideFileLines(text);
   IntervalsEdit edit;
   if (existing) {
     ServiceIntervals merged = existing->intervals;
@@ -360,14 +340,10 @@ IntervalsEdit setIntervals(std::string_view text, std::string_view service, cons
     if (given.time) merged.time = given.time;
     std::string line = intervalsLine(existing->service, merged);
     if (!existing->comment.empty()) line += "  " + existing->comment;
-    const LineSpan& span = lines[static_cast<std::size_t>(existing->line - 1)];
-    edit.text.assign(text.substr(0, span.begin));
-    edit.text += line;
-    edit.text.append(text.substr(span.end));
+    edit.text = withLineReplaced(text, lines[static_cast<std::size_t>(existing->line - 1)], line);
     return edit;
   }
-  const std::string_view lineEnd =
-      !lines.empty() && lines.front().next > lines.front().end + 1 ? std::string_view("\r\n") : std::string_view("\n");
+  const std::string_view lineEnd = addedLineEnd(lines);
   const std::string newLine = intervalsLine(name, given) + std::string(lineEnd);
 
   // The lines of the part the new line goes in: [first, end) of `lines`, 0-based.
@@ -399,7 +375,7 @@ IntervalsEdit setIntervals(std::string_view text, std::string_view service, cons
   // blank lines before the next section stay before it.
   std::size_t after = *first;  // the index of the line it follows, plus one; 0: the file's start
   for (std::size_t i = *first; i < *end; ++i) {
-    if (!trimmed(text.substr(lines[i].begin, lines[i].end - lines[i].begin)).empty()) after = i + 1;
+    if (!trimmed(lines[i].in(text)).empty()) after = i + 1;
   }
   const std::size_t at = after == 0 ? (lines.empty() ? 0 : lines.front().begin) : lines[after - 1].next;
   edit.text.assign(text.substr(0, at));
@@ -409,16 +385,7 @@ IntervalsEdit setIntervals(std::string_view text, std::string_view service, cons
   return edit;
 }
 
-IntervalsText readIntervalsText() {
-  if (namesMatching(intervalsFileName).empty()) return {};
-  FileReader file(intervalsFileName, "readIntervals");
-  std::optional<std::string> text = readAtMost(file, longestIntervalsFile);
-  if (!text) {
-    return {{}, std::string(intervalsFileName) + ": larger than " + std::to_string(longestIntervalsFile >> 20) +
-                    " MiB, which no file of intervals is"};
-  }
-  return {std::move(*text), {}};
-}
+IntervalsText readIntervalsText() { return readSideFile(intervalsFile); }
 
 IntervalsReading readIntervals() {
   const IntervalsText file = readIntervalsText();
@@ -426,6 +393,6 @@ IntervalsReading readIntervals() {
   return parseIntervals(file.text);
 }
 
-void writeIntervals(std::string_view text) { replaceFile(intervalsFileName, text, "writeIntervals"); }
+void writeIntervals(std::string_view text) { writeSideFile(intervalsFile, text); }
 
 }  // namespace tanvel

@@ -11,6 +11,7 @@
 #include "core/TimeInterval.h"
 #include "core/LogUnits.h"
 #include "data/DataFileNames.h"
+#include "data/SideFile.h"
 
 // intervals.txt in the data folder: how often the user wants each service done, one
 // service a line, in UTF-8. Nothing else in the folder refers to it, and the screens
@@ -110,10 +111,7 @@ IntervalsEdit setIntervals(std::string_view text, std::string_view service, cons
 // without one has no intervals (empty text, no error); a file larger than
 // longestIntervalsFile is refused unread past that point. Failures of the file itself
 // (not a regular file, unreadable) are thrown as for any data file.
-struct IntervalsText {
-  std::string text;
-  std::string error;
-};
+using IntervalsText = SideFileText;
 IntervalsText readIntervalsText();
 IntervalsReading readIntervals();
 

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "console/Format.h"
+#include "core/Failure.h"
 #include "platform/Files.h"
 
 namespace tanvel {
@@ -152,6 +153,15 @@ PresetTable readPresets() {
   if (namesMatching(presetsFileName).empty()) throw Failure{Failure::fileNotFound, "loadPresets", missingPresetsDetail()};
   FileReader file(presetsFileName, "loadPresets");
   return parsePresets([&file] { return file.next(); });
+}
+
+PresetsFound presetsIfAny() {
+  try {
+    return {readPresets(), {}};
+  } catch (const Failure& f) {
+    if (f.code == Failure::fileNotFound) return {};
+    return {std::nullopt, std::string(presetsFileName) + ": " + failureText(f)};
+  }
 }
 
 void savePresets(const PresetTable& table) {

@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -30,6 +31,13 @@ std::string presetsFileContents(const PresetTable& table);
 // is missing, its detail saying where the shipped copy is; 64 when it is not a regular
 // file.
 PresetTable readPresets();
+// The same where the folder has them: none where it has no tanstrg.dat, and none with
+// `problem` ("tanstrg.dat: why") where it has one that does not read.
+struct PresetsFound {
+  std::optional<PresetTable> table;
+  std::string problem;
+};
+PresetsFound presetsIfAny();
 
 // The path of a file shipped with the program, named below share/tanvel/: beside it when
 // it was installed under a prefix of its own (<prefix>/bin/tanvel,

@@ -3,7 +3,7 @@
 
 #include "core/Text.h"
 #include "data/DataFileNames.h"
-#include "platform/Files.h"
+#include "data/SideFile.h"
 
 namespace tanvel {
 namespace {
@@ -15,6 +15,8 @@ std::string_view trimmed(std::string_view text) {
   if (first == std::string_view::npos) return {};
   return text.substr(first, text.find_last_not_of(blanks) - first + 1);
 }
+
+constexpr SideFile unitsFile{unitsFileName, longestUnitsFile, "units", "readUnits", "writeUnits"};
 
 constexpr std::string_view lineForm = "a line is log N: distance km, volume L, currency EUR";
 
@@ -88,36 +90,17 @@ std::string readLine(std::string_view text, UnitsLine& out, bool& isLog) {
   }
 }
 
-struct LineSpan {
-  std::size_t begin, end, next;  // the line's text is [begin, end); the next line begins at next
-};
-
-std::vector<LineSpan> linesOf(std::string_view text) {
-  std::vector<LineSpan> lines;
-  std::size_t begin = 0;
-  if (text.substr(0, 3) == "\xEF\xBB\xBF") begin = 3;
-  while (begin < text.size()) {
-    const auto lf = text.find('\n', begin);
-    std::size_t end = lf == std::string_view::npos ? text.size() : lf;
-    const std::size_t next = lf == std::string_view::npos ? text.size() : lf + 1;
-    if (end > begin && text[end - 1] == '\r') --end;
-    lines.push_back({begin, end, next});
-    begin = next;
-  }
-  return lines;
-}
-
 }  // namespace
 
 UnitsReading parseUnits(std::string_view text) {
   UnitsReading reading;
   int number = 0;
-  for (const LineSpan& span : linesOf(text)) {
+  for (const SideFileLine& span : sideFileLines(text)) {
     ++number;
     UnitsLine line;
     line.line = number;
     bool isLog = false;
-    std::string problem = readLine(text.substr(span.begin, span.end - span.begin), line, isLog);
+    std::string problem = readLine(span.in(text), line, isLog);
     if (problem.empty() && isLog) {
       for (const UnitsLine& earlier : reading.logs) {
         if (earlier.log == line.log) {
@@ -168,7 +151,7 @@ UnitsEdit setUnits(std::string_view text, int log, const UnitsGiven& given) {
     const std::string problem = currencyProblem(*given.currency);
     if (!problem.empty()) return {{}, problem};
   }
-  const std::vector<LineSpan> lines = linesOf(text);
+  const std::vector<SideFileLine> lines = sideFileLines(text);
   UnitsEdit edit;
   for (const UnitsLine& line : reading.logs) {
     if (line.log != log) continue;
@@ -178,14 +161,10 @@ UnitsEdit setUnits(std::string_view text, int log, const UnitsGiven& given) {
     if (given.currency) merged.currency = given.currency;
     std::string written = unitsLine(log, merged);
     if (!line.comment.empty()) written += "  " + line.comment;
-    const LineSpan& span = lines[static_cast<std::size_t>(line.line - 1)];
-    edit.text.assign(text.substr(0, span.begin));
-    edit.text += written;
-    edit.text.append(text.substr(span.end));
+    edit.text = withLineReplaced(text, lines[static_cast<std::size_t>(line.line - 1)], written);
     return edit;
   }
-  const std::string_view lineEnd =
-      !lines.empty() && lines.front().next > lines.front().end + 1 ? std::string_view("\r\n") : std::string_view("\n");
+  const std::string_view lineEnd = addedLineEnd(lines);
   edit.text.assign(text);
   if (lines.empty()) {
     edit.text.clear();
@@ -197,16 +176,7 @@ UnitsEdit setUnits(std::string_view text, int log, const UnitsGiven& given) {
   return edit;
 }
 
-UnitsText readUnitsText() {
-  if (namesMatching(unitsFileName).empty()) return {};
-  FileReader file(unitsFileName, "readUnits");
-  std::optional<std::string> text = readAtMost(file, longestUnitsFile);
-  if (!text) {
-    return {{}, std::string(unitsFileName) + ": larger than " + std::to_string(longestUnitsFile >> 20) +
-                    " MiB, which no file of units is"};
-  }
-  return {std::move(*text), {}};
-}
+UnitsText readUnitsText() { return readSideFile(unitsFile); }
 
 UnitsReading readUnits() {
   const UnitsText file = readUnitsText();
@@ -214,6 +184,18 @@ UnitsReading readUnits() {
   return parseUnits(file.text);
 }
 
-void writeUnits(std::string_view text) { replaceFile(unitsFileName, text, "writeUnits"); }
+void writeUnits(std::string_view text) { writeSideFile(unitsFile, text); }
+
+UnitsSet setLogUnits(int log, const UnitsGiven& given) {
+  const UnitsText file = readUnitsText();
+  if (!file.error.empty()) return {{}, file.error};
+  const UnitsEdit edit = setUnits(file.text, log, given);
+  if (!edit.error.empty()) return {{}, edit.error};
+  writeUnits(edit.text);
+  for (UnitsLine& line : parseUnits(edit.text).logs) {
+    if (line.log == log) return {std::move(line), {}};
+  }
+  return {};  // setUnits always leaves the log a line
+}
 
 }  // namespace tanvel

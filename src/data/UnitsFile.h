@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "data/DataFileNames.h"
+#include "data/SideFile.h"
 #include "core/LogUnits.h"
 
 // units.txt in the data folder: the units each log is kept in, one log a line, in
@@ -74,14 +75,20 @@ UnitsEdit setUnits(std::string_view text, int log, const UnitsGiven& given);
 // units.txt of the current directory, found without regard to case: none is no units
 // (empty text, no error); a file larger than longestUnitsFile is refused unread past
 // that point. Failures of the file itself are thrown as for any data file.
-struct UnitsText {
-  std::string text;
-  std::string error;
-};
+using UnitsText = SideFileText;
 UnitsText readUnitsText();
 UnitsReading readUnits();
 
 // Replaces units.txt (or creates it) in one step; a failure leaves the old file whole.
 void writeUnits(std::string_view text);
+
+// units.txt read, the log's parts set and written back in one step: the log's line as
+// it now stands, or why nothing was written (the file does not read, is too large, or a
+// part cannot be written).
+struct UnitsSet {
+  UnitsLine line;
+  std::string error;
+};
+UnitsSet setLogUnits(int log, const UnitsGiven& given);
 
 }  // namespace tanvel

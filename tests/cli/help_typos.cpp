@@ -9,18 +9,29 @@
 namespace tanvel::test {
 namespace {
 
+// A data folder named before help is taken as git -C DIR help takes it: help reads none.
 TEST(Help, PrintsWhatTheCommandsOwnHelpPrints) {
-  for (const std::vector<std::string>& words : {std::vector<std::string>{}, {"import"}, {"import", "csv"},
-                                                {"log", "add"}, {"add"}, {"help"}}) {
-    std::vector<std::string> help{"help"}, own = words;
-    help.insert(help.end(), words.begin(), words.end());
-    own.push_back("--help");
-    SCOPED_TRACE(own.front());
-    const CliRun asked = runCli(help), direct = runCli(own);
-    EXPECT_EQ(asked.status, 0);
-    EXPECT_EQ(asked.err, "");
-    EXPECT_EQ(asked.out, direct.out);
+  TempFolder folder;
+  for (const std::vector<std::string>& before :
+       {std::vector<std::string>{}, {"-C", folder.path()}, {"--dir", folder.path() + "/none"}}) {
+    for (const std::vector<std::string>& words : {std::vector<std::string>{}, {"import"}, {"import", "csv"},
+                                                  {"log", "add"}, {"add"}, {"help"}, {"show"}}) {
+      std::vector<std::string> help = before, own = words;
+      help.push_back("help");
+      help.insert(help.end(), words.begin(), words.end());
+      own.push_back("--help");
+      SCOPED_TRACE(help.back() + (before.empty() ? "" : " after " + before.front()));
+      const CliRun asked = runCli(help), direct = runCli(own);
+      EXPECT_EQ(asked.status, 0);
+      EXPECT_EQ(asked.err, "");
+      EXPECT_EQ(asked.out, direct.out);
+    }
   }
+  // Only help: a command that takes no folder still refuses one.
+  const CliRun show = runCli({"-C", folder.path(), "show", "x"});
+  EXPECT_EQ(show.status, 2);
+  EXPECT_EQ(show.err, "tanvel: -C/--dir: show takes no data folder (see 'tanvel show --help')\n");
+  EXPECT_EQ(filesIn(folder.path()), Files{});
 }
 
 TEST(Help, AMistypedWordIsAnsweredWithTheNearestInOneLine) {

@@ -165,6 +165,20 @@ TEST_F(ImportFormats, TheDryRunSaysWhatWouldBeStoredAndWhatIsNot) {
                           "model 4, mpg 3, miles 3, city_percentage 4, date_added 4, tags 1, notes 1\n"),
             std::string::npos)
       << fuel.out;
+  // The fill-ups beside their records, as fuel.txt would get them, the flags kept.
+  const CliRun fills = import({"--from", "lubelogger-fuel", "--dry-run", fixtures + "lubelogger-fuel-us.csv"});
+  EXPECT_NE(fills.out.find("     6  03-03-25    53010  Fuel     41.14\n"
+                           "fuel.txt would get:\n"
+                           "RECORD  DATE        MILEAGE      VOLUME  FILL\n"
+                           "     2  2025-01-06    52010  11.842 gal  full\n"
+                           "     3  2025-01-21    52318   11.05 gal  full\n"
+                           "     4  2025-02-02    52460     4.5 gal  partial\n"
+                           "     5  2025-02-12    52640     7.2 gal  full\n"
+                           "     6  2025-03-03    53010    12.1 gal  full, after a missed fill-up\n"
+                           "services: "),
+            std::string::npos)
+      << fills.out;
+  EXPECT_EQ(filesIn(folder.path()), before);
   const CliRun skipped = import({"--rules", fixtures + "no-header.rules", "--dry-run", fixtures + "no-header.csv"});
   EXPECT_NE(skipped.out.find("shop 2\nskipped by the rules: 1 row\n"), std::string::npos) << skipped.out;
 }

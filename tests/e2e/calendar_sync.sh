@@ -19,22 +19,7 @@ done
 work="$(mktemp -d)"
 server=""
 trap '[[ -z "$server" ]] || kill "$server" 2>/dev/null; cleanup; rm -rf "$work"' EXIT
-data="$work/data"
-data_folder "$data" "$(slot " 1" "Blue van" "new log")"
-run() {
-  (cd "$data" && "$TANVEL_BIN" "$@" </dev/null >"$work/out" 2>"$work/err") ||
-    fail "tanvel $* ended with $?: $(cat "$work/err")"
-}
-day() { date -u -d "2025-01-01 + $1 days" +%F; }
-{
-  echo "Date,Odometer,Description,Cost"
-  for ((d = 0; d <= 360; d += 10)); do
-    echo "$(day "$d"),$((10000 + 30 * d)),Fuel,40.00"
-    case "$d" in 0 | 300) echo "$(day "$d"),$((10000 + 30 * d)),Oil change,39.95" ;; esac
-  done
-} >"$work/year.csv"
-run import csv --log 1 "$work/year.csv"
-run interval set "Oil change" --miles 5000 --days 180
+driven_year "$work"
 
 # A free port, then Radicale on it.
 port="$(/usr/bin/python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')"
@@ -77,7 +62,7 @@ for data in re.findall(r"<C:calendar-data[^>]*>(.*?)</C:calendar-data>", sys.std
 ' | sort
 }
 
-run forecast --log 1 --today "$(day 370)" --ics "$work/volvo.ics"
+tanvel_in "$work" forecast --log 1 --today "$(year_day 370)" --ics "$work/volvo.ics"
 sync discover car
 sync sync car
 first="$(events)"
@@ -86,9 +71,9 @@ $first"
 (($(wc -l <<<"$first") == 1)) || fail "after the first sync: $first"
 echo "after the first sync: $first"
 
-printf 'Date,Odometer,Description,Cost\n%s,21250,oil change,41.95\n' "$(day 375)" >"$work/oil.csv"
-run import csv --log 1 "$work/oil.csv"
-run forecast --log 1 --today "$(day 376)" --ics "$work/volvo.ics"
+printf 'Date,Odometer,Description,Cost\n%s,21250,oil change,41.95\n' "$(year_day 375)" >"$work/oil.csv"
+tanvel_in "$work" import csv --log 1 "$work/oil.csv"
+tanvel_in "$work" forecast --log 1 --today "$(year_day 376)" --ics "$work/volvo.ics"
 sync sync car
 second="$(events)"
 echo "after the second sync: $second"

@@ -48,7 +48,7 @@ $(chart C)"
 # On a terminal: the bars in colour, the figures not.
 start_app "$data" "$TANVEL_BIN" chart --log 1
 expect_exit 0 "tanvel chart"
-capture_attrs | grep -q $'^2025 \e\\[36m█*\e\\[39m 60\\.00' || fail "no colour on the terminal:
+capture_attrs | grep >/dev/null $'^2025 \e\\[36m█*\e\\[39m 60\\.00' || fail "no colour on the terminal:
 $(capture_attrs | cat -v)"
 start_app "$data" env NO_COLOR=1 "$TANVEL_BIN" chart --log 1
 expect_exit 0 "tanvel chart"

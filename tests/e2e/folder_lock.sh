@@ -36,7 +36,7 @@ status="$(second_start "$data")"
 tm new-window -d -t tanvel: -n second -c "$data" \
   "$(printf '%q' "$TANVEL_BIN"); echo status=\$?; sleep 60"
 for _ in $(seq 100); do
-  tm capture-pane -p -t tanvel:second | grep -q "status=" && break
+  tm capture-pane -p -t tanvel:second | grep >/dev/null "status=" && break
   sleep 0.05
 done
 second_screen="$(tm capture-pane -p -t tanvel:second | sed '/^$/d')"

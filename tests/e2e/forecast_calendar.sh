@@ -23,30 +23,11 @@ command -v khal >/dev/null || skip "no khal (package khal)"
 
 work="$(mktemp -d)"
 trap 'cleanup; rm -rf "$work"' EXIT
-data="$work/data"
-data_folder "$data" "$(slot " 1" "Blue van" "new log")"
-
-# run ARGS...: tanvel ARGS in the data folder, which must end with status 0.
-run() {
-  (cd "$data" && "$TANVEL_BIN" "$@" </dev/null >"$work/out" 2>"$work/err") ||
-    fail "tanvel $* ended with $?: $(cat "$work/err")"
-}
-day() { date -u -d "2025-01-01 + $1 days" +%F; }
-
-{
-  echo "Date,Odometer,Description,Cost"
-  for ((d = 0; d <= 360; d += 10)); do
-    echo "$(day "$d"),$((10000 + 30 * d)),Fuel,40.00"
-    case "$d" in 0 | 300) echo "$(day "$d"),$((10000 + 30 * d)),Oil change,39.95" ;; esac
-    case "$d" in 0 | 180 | 360) echo "$(day "$d"),$((10000 + 30 * d)),TIRE ROTATION,25.00" ;; esac
-  done
-} >"$work/year.csv"
-run import csv --log 1 "$work/year.csv"
-run interval set "Oil change" --miles 5000 --days 180
+driven_year "$work" "0 180 360" "TIRE ROTATION" 25.00
 # Day 370 the odometer reads about 21100. The oil: 24000 is 2900 miles on, reached on
 # day 466 (2026-04-12), before day 480 by time. The tires: every 5400 miles and 180
 # days, learned, both on day 540 (2026-06-25).
-run forecast --log 1 --today "$(day 370)" --ics "$work/first.ics"
+tanvel_in "$work" forecast --log 1 --today "$(year_day 370)" --ics "$work/first.ics"
 grep -Eq '^Oil change +2025-10-28, 19000 mi +5000 mi, 180 days +24000 +2026-04-12 +mileage +ok$' "$work/out" ||
   fail "the forecast table is not as worked out: $(cat "$work/out")"
 
@@ -108,9 +89,9 @@ listed | sed 's/^/  /'
 
 # The oil changed again on day 375 at 21250: 26250 is due, 4970 miles after day 376's
 # 21280, on day 541 (2026-06-26); by time day 555. The tires keep their day.
-printf 'Date,Odometer,Description,Cost\n%s,21250,oil change,41.95\n' "$(day 375)" >"$work/oil.csv"
-run import csv --log 1 "$work/oil.csv"
-run forecast --log 1 --today "$(day 376)" --ics "$work/second.ics"
+printf 'Date,Odometer,Description,Cost\n%s,21250,oil change,41.95\n' "$(year_day 375)" >"$work/oil.csv"
+tanvel_in "$work" import csv --log 1 "$work/oil.csv"
+tanvel_in "$work" forecast --log 1 --today "$(year_day 376)" --ics "$work/second.ics"
 read_back "$work/second.ics" "Oil change due — Blue van 2026-06-26" "Tire rotation due — Blue van 2026-06-25"
 uid() { grep -A1 '^BEGIN:VEVENT' "$1" | sed -n 's/^UID://p' | tr -d '\r' | sort; }
 [[ "$(uid "$work/first.ics")" == "$(uid "$work/second.ics")" ]] || fail "the second file's events have other UIDs"
@@ -124,7 +105,7 @@ echo "khal after the second file:"
 listed | sed 's/^/  /'
 
 # Today, over a year after the log's last record: both overdue, both on today's date.
-run forecast --log 1 --ics "$work/today.ics"
+tanvel_in "$work" forecast --log 1 --ics "$work/today.ics"
 today="$(date +%F)"
 read_back "$work/today.ics" "Oil change overdue since 2026-06-26 — Blue van $today" \
   "Tire rotation overdue since 2026-06-25 — Blue van $today"

@@ -6,25 +6,7 @@ command -v git >/dev/null || exit 77
 
 work="$(mktemp -d)"
 trap 'cleanup; rm -rf "$work"' EXIT
-data="$work/data"
-blue_van_folder "$data"
-mkdir "$work/bin"
-ln -s "$TANVEL_BIN" "$work/bin/tanvel"
-export HOME="$work" GIT_CONFIG_NOSYSTEM=1 PATH="$work/bin:$PATH"
-export GIT_AUTHOR_NAME=Tester GIT_AUTHOR_EMAIL=tester@example.org
-export GIT_COMMITTER_NAME=Tester GIT_COMMITTER_EMAIL=tester@example.org
-
-# The README's lines, as a user copies them.
-readme="$TANVEL_SOURCE/README.md"
-grep -E '^    \*\.(DAT|dat) diff=tanvel$' "$readme" | sed 's/^    //' >"$data/.gitattributes"
-[[ "$(wc -l <"$data/.gitattributes")" == 2 ]] || fail "the README does not show the two .gitattributes lines"
-config="$(grep -m1 -E '^    git config diff\.tanvel\.textconv ' "$readme" | sed 's/^    //')" ||
-  fail "the README does not show the git config line"
-cd "$data"
-git init -q .
-eval "$config"
-git add -A
-git commit -qm "two records"
+git_data_folder "$work" '\*\.(DAT|dat) diff=tanvel' diff.tanvel.textconv
 
 # Record 2's mileage corrected, a third record added.
 {

@@ -7,24 +7,7 @@ command -v git >/dev/null || exit 77
 
 work="$(mktemp -d)"
 trap 'cleanup; rm -rf "$work"' EXIT
-data="$work/data"
-blue_van_folder "$data"
-mkdir "$work/bin"
-ln -s "$TANVEL_BIN" "$work/bin/tanvel"
-export HOME="$work" GIT_CONFIG_NOSYSTEM=1 PATH="$work/bin:$PATH"
-export GIT_AUTHOR_NAME=Tester GIT_AUTHOR_EMAIL=tester@example.org
-export GIT_COMMITTER_NAME=Tester GIT_COMMITTER_EMAIL=tester@example.org
-
-readme="$TANVEL_SOURCE/README.md"
-grep -E '^    \*\.(DAT|dat) diff=tanvel merge=tanvel$' "$readme" | sed 's/^    //' >"$data/.gitattributes"
-[[ "$(wc -l <"$data/.gitattributes")" == 2 ]] || fail "the README does not show the two merge=tanvel lines"
-driver="$(grep -m1 -E '^    git config merge\.tanvel\.driver ' "$readme" | sed 's/^    //')" ||
-  fail "the README does not show the merge driver's git config line"
-cd "$data"
-git init -q -b main .
-eval "$driver"
-git add -A
-git commit -qm "two records"
+git_data_folder "$work" '\*\.(DAT|dat) diff=tanvel merge=tanvel' merge.tanvel.driver
 
 # Each branch adds records on its own machine.
 git checkout -qb garage
@@ -56,6 +39,6 @@ cat "$work/out"
 ((status == 1)) || fail "git merge of a record both changed ended with $status, not 1"
 grep -qF 'tanvel: TNVL1.DAT record 2: ours "Tires, front" 250.00, theirs "Tires, rear" 240.00; kept ours' "$work/out" ||
   fail "the conflict is not named"
-git status --porcelain | grep -q '^UU TNVL1.DAT' || fail "git does not hold TNVL1.DAT as a conflict"
+git status --porcelain | grep >/dev/null '^UU TNVL1.DAT' || fail "git does not hold TNVL1.DAT as a conflict"
 cmp -s TNVL1.DAT "$work/ours" || fail "the conflicted file does not keep ours"
 echo "git merge: additions merged, conflict named"

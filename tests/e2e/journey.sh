@@ -40,7 +40,7 @@ wait_row() {
 wait_attrs() {
   local tries=200
   while ((tries-- > 0)); do
-    capture_attrs | sed -n "${1}p" | grep -qE -- "$2" && return 0
+    capture_attrs | sed -n "${1}p" | grep >/dev/null -E -- "$2" && return 0
     sleep 0.05
   done
   fail "row $1 does not show the attributes /$2/"

@@ -61,6 +61,25 @@
 #   record MILEAGE DATE SERVICE COST
 #                                 a 128-byte record as the program writes it: the numbers
 #                                 packed, each followed by two blanks, bytes 67 on zero
+# Folders the program's neighbours work on:
+#   git_data_folder WORK ATTRIBUTES KEY
+#                                 blue_van_folder WORK/data kept in git on branch main
+#                                 with one commit, set up as the README says: its indented
+#                                 .gitattributes lines that ATTRIBUTES (an extended regular
+#                                 expression) matches whole, two of them, and its indented
+#                                 `git config KEY ...` line, run there. HOME is WORK, the
+#                                 build's tanvel is first on PATH, the identity a tester's;
+#                                 the shell is left in WORK/data
+#   tanvel_in WORK ARGS...        tanvel ARGS in WORK/data, which must end with status 0;
+#                                 its output in WORK/out and WORK/err
+#   year_day N                    the date N days after 2025-01-01, YYYY-MM-DD
+#   driven_year WORK [DAYS SERVICE COST]
+#                                 WORK/data with log 1, "Blue van", of a year of a car
+#                                 driven 30 miles a day from day 0 (year_day) at 10000
+#                                 miles: fuel every ten days, the oil changed on days 0
+#                                 and 300, intervals.txt asking for an oil change every
+#                                 5000 miles or 180 days; with DAYS ("0 180 360"), SERVICE
+#                                 at COST on each of those days too, after the oil
 # The server is killed when the script exits. TMUX_SOCKET names it, TMUX_PANE_TARGET
 # is the pane.
 
@@ -173,12 +192,14 @@ PY
   rm -f "$notes"
 }
 
-# Polls rather than sleeps: the pane is read every 50 ms until it shows the text.
+# Polls rather than sleeps: the pane is read every 50 ms until it shows the text. The
+# scripts' greps read to the end (no -q): under pipefail a grep that quits at its first
+# match can kill the writer with SIGPIPE and fail a pipeline that found what it sought.
 wait_for() {
   local text="$1" seconds="${2:-10}" tries
   tries=$((seconds * 20))
   while ((tries-- > 0)); do
-    capture | grep -qF -- "$text" && return 0
+    capture | grep >/dev/null -F -- "$text" && return 0
     sleep 0.05
   done
   fail "the pane did not show '$text' within ${seconds}s"
@@ -188,7 +209,7 @@ wait_gone() {
   local text="$1" seconds="${2:-10}" tries
   tries=$((seconds * 20))
   while ((tries-- > 0)); do
-    capture | grep -qF -- "$text" || return 0
+    capture | grep >/dev/null -F -- "$text" || return 0
     sleep 0.05
   done
   fail "the pane still shows '$text' after ${seconds}s"
@@ -335,4 +356,49 @@ record() {
   packed "$4"
   printf '  '
   head -c 61 /dev/zero
+}
+
+git_data_folder() {
+  local work="$1" attributes="$2" key="$3" readme="$TANVEL_SOURCE/README.md" config
+  blue_van_folder "$work/data"
+  mkdir "$work/bin"
+  ln -s "$TANVEL_BIN" "$work/bin/tanvel"
+  export HOME="$work" GIT_CONFIG_NOSYSTEM=1 PATH="$work/bin:$PATH"
+  export GIT_AUTHOR_NAME=Tester GIT_AUTHOR_EMAIL=tester@example.org
+  export GIT_COMMITTER_NAME=Tester GIT_COMMITTER_EMAIL=tester@example.org
+  # The README's lines, as a user copies them.
+  { grep -E "^    $attributes\$" "$readme" || true; } | sed 's/^    //' >"$work/data/.gitattributes"
+  [[ "$(wc -l <"$work/data/.gitattributes")" == 2 ]] ||
+    fail "the README does not show two .gitattributes lines like '$attributes'"
+  config="$(grep -m1 -E "^    git config ${key//./\\.} " "$readme" | sed 's/^    //')" ||
+    fail "the README does not show the 'git config $key' line"
+  cd "$work/data"
+  git init -q -b main .
+  eval "$config"
+  git add -A
+  git commit -qm "two records"
+}
+
+tanvel_in() {
+  local work="$1"
+  shift
+  (cd "$work/data" && "$TANVEL_BIN" "$@" </dev/null >"$work/out" 2>"$work/err") ||
+    fail "tanvel $* ended with $?: $(cat "$work/err")"
+}
+
+year_day() { date -u -d "2025-01-01 + $1 days" +%F; }
+
+driven_year() {
+  local work="$1" days="${2:-}" service="${3:-}" cost="${4:-}" d
+  data_folder "$work/data" "$(slot " 1" "Blue van" "new log")"
+  {
+    echo "Date,Odometer,Description,Cost"
+    for ((d = 0; d <= 360; d += 10)); do
+      echo "$(year_day "$d"),$((10000 + 30 * d)),Fuel,40.00"
+      case "$d" in 0 | 300) echo "$(year_day "$d"),$((10000 + 30 * d)),Oil change,39.95" ;; esac
+      [[ " $days " != *" $d "* ]] || echo "$(year_day "$d"),$((10000 + 30 * d)),$service,$cost"
+    done
+  } >"$work/year.csv"
+  tanvel_in "$work" import csv --log 1 "$work/year.csv"
+  tanvel_in "$work" interval set "Oil change" --miles 5000 --days 180
 }

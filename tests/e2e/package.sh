@@ -83,7 +83,7 @@ loaded="$(loaded_sonames "$program")"
 [[ -n "$loaded" ]] || fail "usr/bin/tanvel declares no library it loads itself"
 for soname in $(objdump -p "$program" | awk '$1 == "NEEDED" { print $2 }') $loaded; do
   path="$(awk -v soname="$soname" '$1 == soname { print $3 }' <<<"$libraries")"
-  [[ -n "$path" ]] || path="$(/sbin/ldconfig -p | awk -v soname="$soname" '$1 == soname { print $NF; exit }')"
+  [[ -n "$path" ]] || path="$(/sbin/ldconfig -p | awk -v soname="$soname" '$1 == soname && !found { print $NF; found = 1 }')"
   # On a merged /usr the loader may find the library under the other of its two names.
   owner="$(dpkg -S "$path" 2>/dev/null || dpkg -S "${path#/usr}" 2>/dev/null ||
     dpkg -S "/usr$path" 2>/dev/null)" || fail "no package holds $soname ($path)"
@@ -105,7 +105,7 @@ done
 for rules in "$TANVEL_SOURCE"/data/import/*.rules; do
   expect_bytes "$rules" "$root/usr/share/tanvel/import/${rules##*/}" "usr/share/tanvel/import/${rules##*/} is not $rules"
 done
-top="$(gzip -dc "$root/usr/share/doc/tanvel/changelog.gz" | head -n 1)"
+top="$(gzip -dc "$root/usr/share/doc/tanvel/changelog.gz" | sed -n 1p)"
 [[ "$top" == "tanvel ($version) "* ]] || fail "the changelog's latest entry is '$top', not $version"
 
 # The unpacked program makes a data folder of its own with the packaged presets, and

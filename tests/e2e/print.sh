@@ -45,7 +45,7 @@ record 12500 03-07-85 $'Oil\r\n\e[2J' 23.5 >"$data/TNVL2.DAT"
 noise='request id is desk-7 (1 file(s))'
 complaint='lp: Error - no default destination available.'
 no_noise() {
-  ! capture | grep -qF -e "$noise" -e "$complaint" -e 'request id' || fail "the spooler's output reached the screen"
+  ! capture | grep >/dev/null -F -e "$noise" -e "$complaint" -e 'request id' || fail "the spooler's output reached the screen"
 }
 
 # From the start-up notice to the print utility's prompt, with this PATH.

@@ -72,14 +72,14 @@ cupsd_pid=$!
 
 # lp and its kin find this spooler and the user's options here, not the system's.
 export CUPS_SERVER="$work/cups.sock" HOME="$work/home"
-for _ in $(seq 100); do lpstat -r 2>/dev/null | grep -q "is running" && break; sleep 0.1; done
-if ! lpstat -r 2>/dev/null | grep -q "is running"; then
+for _ in $(seq 100); do lpstat -r 2>/dev/null | grep >/dev/null "is running" && break; sleep 0.1; done
+if ! lpstat -r 2>/dev/null | grep >/dev/null "is running"; then
   cat "$work/log/cupsd.out" "$work/log/error_log" 2>/dev/null | tail -5
   skip "cupsd did not start"
 fi
 lpadmin -p Page -v "file://$work/out/job.pdf" -E -m "$ppd" 2>/dev/null
 lpoptions -d Page -o media=A4 -o page-left=36 -o page-right=36 -o page-top=36 -o page-bottom=36 >/dev/null
-lpstat -p -d | grep -q "system default destination: Page" || fail "the queue is not the default"
+lpstat -p -d | grep >/dev/null "system default destination: Page" || fail "the queue is not the default"
 
 data_folder "$work/data" "$(slot " 1" "Blue van" "03-07-1985")"
 records=6

@@ -8,7 +8,7 @@ work="$(mktemp -d)"
 trap 'cleanup; rm -rf "$work"' EXIT
 
 data_folder "$work" "$(slot " 1" "Blue van" "03-07-1985")"
-head -c 14 "$work/tanstrg.dat" | grep -qF '"Oil change   ' || fail "the shipped presets no longer begin with Oil change"
+head -c 14 "$work/tanstrg.dat" | grep >/dev/null -F '"Oil change   ' || fail "the shipped presets no longer begin with Oil change"
 {
   record 10000 01-15-85 "Oil change" 10
   record 12000 06-30-85 "Brake service" 40

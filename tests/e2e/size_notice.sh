@@ -34,7 +34,7 @@ expect_files_as_before "I and C behind the size notice"
 resize 80 25
 wait_for "$main_prompt"
 wait_gone "Please enlarge it"
-capture | grep -qF "Blue van" || fail "the main screen is not drawn again after enlarging"
+capture | grep >/dev/null -F "Blue van" || fail "the main screen is not drawn again after enlarging"
 expect_files_as_before "I and C behind the size notice, after enlarging"
 
 # Seen, the keys act: I warns, R returns.
@@ -56,7 +56,7 @@ send x
 sleep 0.5
 resize 80 25
 wait_for "press any key ..."
-capture | grep -qF "$main_prompt" && fail "a key typed behind the notice passed the start-up notice"
+capture | grep >/dev/null -F "$main_prompt" && fail "a key typed behind the notice passed the start-up notice"
 send x
 wait_for "$main_prompt"
 send q

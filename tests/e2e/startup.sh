@@ -59,7 +59,7 @@ wait_for "Enter the log number you wish to review or alter -->"
 send_text "12"
 send C-c
 wait_for "status=3"
-capture | grep -qx "\*Break\* in promptLogNumber" || fail "no *Break* report"
+capture | grep >/dev/null -x "\*Break\* in promptLogNumber" || fail "no *Break* report"
 expect_modes
 
 # A log: M and its number open the view; X returns; Q clears the screen and ends with 0.

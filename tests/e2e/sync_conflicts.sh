@@ -50,7 +50,7 @@ for screen in notice main view; do
 done
 line="tanvel: sync conflict copies beside the data files: $syncthing (of TNVL1.DAT), tanlist.dat (of TANLIST.DAT); tanvel check compares them"
 # The line stands under what the program left, before the shell goes on.
-tr -d '\n' <"$work/copies.after" | grep -qF "${line}status=0" ||
+tr -d '\n' <"$work/copies.after" | grep >/dev/null -F "${line}status=0" ||
   fail "the program did not name the copies after it ended"
 expect_modes
 echo "--- after the program ---"
@@ -58,10 +58,10 @@ grep -v '^$' "$work/copies.after"
 
 run summary --log 1
 wait_for "status=0"
-capture | tr -d '\n' | grep -qF "${line}Total cost: 259.95status=0" || fail "summary did not name the copies before its output"
+capture | tr -d '\n' | grep >/dev/null -F "${line}Total cost: 259.95status=0" || fail "summary did not name the copies before its output"
 run check
 wait_for "status=1"
-capture | tr -d '\n' | grep -qF "$syncthing: Syncthing's conflict copy of TNVL1.DAT; records 2, 3 differ" ||
+capture | tr -d '\n' | grep >/dev/null -F "$syncthing: Syncthing's conflict copy of TNVL1.DAT; records 2, 3 differ" ||
   fail "check did not say which records differ"
 echo "--- tanvel check ---"
 capture | grep -v '^$'

@@ -70,7 +70,7 @@ send q
 expect_key 27 "71"
 wait_for '$'
 [[ "$(row 22)" == '$'* ]] || fail "the prompt is not on row 22"
-capture | grep -qF "attr 7:   ╔═╗║╚╝√▬" || fail "the probe's screen did not stay"
+capture | grep >/dev/null -F "attr 7:   ╔═╗║╚╝√▬" || fail "the probe's screen did not stay"
 expect_usable echo icanon isig icrnl ixon
 
 # SIGTERM ends it with status 143 and the terminal restored as well.

@@ -9,11 +9,7 @@
 #include "import/Import.h"
 #include "import/ImportExplained.h"
 #include "import/ImportFormats.h"
-#include "import/Numbers.h"
-#include "core/Text.h"
 #include "formats/ImportReport.h"
-#include "core/Numbers.h"
-#include "data/LogScanner.h"
 #include "data/PresetsFile.h"
 
 namespace tanvel::commands {
@@ -118,15 +114,11 @@ struct ImportCsv final : Command {
   // none (a warning when its file does not read).
   std::optional<PresetTable> presets(Context& context) const {
     if (noSnap || ownExport) return std::nullopt;
-    try {
-      return readPresets();
-    } catch (const Failure& f) {
-      if (f.code != Failure::fileNotFound) {
-        sayProblem(context.err, std::string("warning: ") + presetsFileName + ": " + failureText(f) +
-                                    "; services are not made the presets they equal");
-      }
-      return std::nullopt;
+    PresetsFound found = presetsIfAny();
+    if (!found.problem.empty()) {
+      sayProblem(context.err, "warning: " + found.problem + "; services are not made the presets they equal");
     }
+    return std::move(found.table);
   }
 
   int run(Context& context) override {
@@ -155,68 +147,44 @@ struct ImportCsv final : Command {
     if (!keepOrder) ownExport ? orderByRecord(rows) : orderRows(rows);
     const std::vector<NumberedRecord> records = logRecords(context.records);
     const ImportedUnits units = importedUnits(*rules, context.units, !records.empty());
-    if (units.mismatch) {
-      sayProblem(context.err, "warning: the rows' kilometres are kept as entered, and " + log + " is kept in " +
-                                  distanceName(context.units.distance) + " (tanvel log set " +
-                                  std::to_string(context.log) + " --distance km)");
-    }
+    if (units.mismatch) sayProblem(context.err, keptKilometresWarning(context.log, context.units.distance));
     const std::size_t duplicates = allowDuplicates ? 0 : dropDuplicates(records, rows, !ownExport);
-    const std::string skipped =
-        duplicates == 0 ? std::string()
-                        : "; " + plural(duplicates, "duplicate", "duplicates") + " skipped (--allow-duplicates takes them)";
+    const std::string skipped = skippedText(duplicates);
     if (rows.empty()) {
       if (dryRun) context.out << importReport(check, duplicates);
       context.out << log << ": nothing to add" << skipped << "\n";
       return 0;
     }
-    RecordFile& recordFile = context.records;
-    const Placement placement = placeRows(recordFile, rows);
-    if (!placement.fits) {
-      throw Refusal{log + " has room for " + std::to_string(placement.placed) + " more records (up to record " +
-                    std::to_string(LogScanner::lastRecord) + "); " + file + " has " + std::to_string(rows.size()) +
-                    (duplicates ? " to add" : "")};
-    }
+    const Placement placement = placeRows(context.records, rows);
+    if (!placement.fits) throw Refusal{noRoomText(context.log, placement, file, rows.size(), duplicates > 0)};
     const std::string order = orderWarning(records, rows, log, context.today.year);
     if (!order.empty()) sayProblem(context.err, "warning: " + order);
-    const std::string range = " (records " + std::to_string(placement.first) + " to " + std::to_string(placement.last) + ")";
-    const std::string count = plural(rows.size(), "record", "records");
+    const std::vector<FillLine> fillLines = importedFills(rows, placement.numbers, context.log, context.units.volume);
     if (dryRun) {
-      context.out << importListing(rows, placement) << importReport(check, duplicates);
-      const std::vector<std::string> maps = table ? mapSuggestions(check.services, &*table) : std::vector<std::string>{};
-      if (!maps.empty()) context.out << "map lines for a rules file (--rules), to copy and change:\n";
-      for (const std::string& map : maps) context.out << "  " << map << "\n";
-      context.out << log << ": " << count << " would be added" << range << skipped
-                  << "; nothing written, and the figures may change if the log does\n";
-      if (units.given != UnitsGiven{}) {
-        context.out << unitsFileName << " would say: " << unitsLine(context.log, units.given) << "\n";
-      }
+      std::vector<std::string> maps = table ? mapSuggestions(check.services, &*table) : std::vector<std::string>{};
+      context.out << dryRunText({check, rows, placement, fillLines, duplicates, std::move(maps), context.log, units.given});
       return 0;
     }
     FuelAddition fills;
     const RecordsAndFillsAdded added =
         addRecordsAndFills(context.records, context.directory, context.log, context.entry.number(), placement.first,
-                           placement.records, stampText(context.today), fills,
-                           importedFills(rows, placement.numbers, context.log, context.units.volume));
+                           placement.records, stampText(context.today), fills, fillLines);
     if (!added.fillsProblem.empty()) throw Refusal{added.fillsProblem};
     if (!added.unwritable.empty()) {
       throw Refusal{added.unwritable + " cannot be written (a read-only file or disk); nothing was imported"};
     }
     if (added.stampFailure) {
-      throw Refusal{log + ": " + count + " added" + range + ", but its last-entry date could not be set: " +
+      throw Refusal{addedText(context.log, rows.size(), placement) + ", but its last-entry date could not be set: " +
                     failureText(*added.stampFailure)};
     }
-    context.out << log << ": " << count << " added" << range << skipped << fills.said() << "\n";
+    context.out << addedText(context.log, rows.size(), placement) << skipped << fills.said() << "\n";
     if (!check.passedOver.empty()) context.out << notKeptText(check.passedOver) << "\n";
     if (units.given != UnitsGiven{}) {
       // The records are in; the units a log without records takes from the rules follow.
-      const UnitsEdit edit = setUnits(readUnitsText().text, context.log, units.given);
-      if (!edit.error.empty()) throw Refusal{edit.error};
-      writeUnits(edit.text);
-      for (const UnitsLine& line : parseUnits(edit.text).logs) {
-        if (line.log != context.log) continue;
-        context.out << unitsFileName << ":" << line.line << ": " << unitsLine(line.log, line.given)
-                    << ", as the rules give a log without records\n";
-      }
+      const UnitsSet set = setLogUnits(context.log, units.given);
+      if (!set.error.empty()) throw Refusal{set.error};
+      context.out << unitsFileName << ":" << set.line.line << ": " << unitsLine(context.log, set.line.given)
+                  << ", as the rules give a log without records\n";
     }
     return 0;
   }

@@ -49,14 +49,9 @@ struct LogSet final : Command {
 
   int run(Context& context) override {
     logSlot(context.directory, log, context.folder);  // refuses a slot without a log
-    const UnitsText file = readUnitsText();
-    if (!file.error.empty()) throw Refusal{file.error};
-    const UnitsEdit edit = setUnits(file.text, log, given);
-    if (!edit.error.empty()) throw Refusal{edit.error};
-    writeUnits(edit.text);
-    for (const UnitsLine& line : parseUnits(edit.text).logs) {
-      if (line.log == log) context.out << unitsFileName << ":" << line.line << ": " << unitsLine(log, line.given) << "\n";
-    }
+    const UnitsSet set = setLogUnits(log, given);
+    if (!set.error.empty()) throw Refusal{set.error};
+    context.out << unitsFileName << ":" << set.line.line << ": " << unitsLine(log, set.line.given) << "\n";
     return 0;
   }
 };

@@ -1,0 +1,49 @@
+// The side files' bounded read, their lines, and their one-step write.
+#include "data/SideFile.h"
+
+#include <optional>
+
+#include "platform/Files.h"
+
+namespace tanvel {
+
+SideFileText readSideFile(const SideFile& file) {
+  if (namesMatching(file.name).empty()) return {};
+  FileReader reader(file.name, file.readWhere);
+  std::optional<std::string> text = readAtMost(reader, file.longest);
+  if (!text) {
+    return {{}, std::string(file.name) + ": larger than " + std::to_string(file.longest >> 20) +
+                    " MiB, which no file of " + file.holding + " is"};
+  }
+  return {std::move(*text), {}};
+}
+
+void writeSideFile(const SideFile& file, std::string_view text) { replaceFile(file.name, text, file.writeWhere); }
+
+std::vector<SideFileLine> sideFileLines(std::string_view text) {
+  std::vector<SideFileLine> lines;
+  std::size_t begin = text.substr(0, 3) == "\xEF\xBB\xBF" ? 3 : 0;
+  while (begin < text.size()) {
+    const auto lf = text.find('\n', begin);
+    std::size_t end = lf == std::string_view::npos ? text.size() : lf;
+    const std::size_t next = lf == std::string_view::npos ? text.size() : lf + 1;
+    if (end > begin && text[end - 1] == '\r') --end;
+    lines.push_back({begin, end, next});
+    begin = next;
+  }
+  return lines;
+}
+
+std::string_view addedLineEnd(const std::vector<SideFileLine>& lines) {
+  return !lines.empty() && lines.front().next > lines.front().end + 1 ? std::string_view("\r\n")
+                                                                      : std::string_view("\n");
+}
+
+std::string withLineReplaced(std::string_view text, const SideFileLine& line, std::string_view replacement) {
+  std::string out(text.substr(0, line.begin));
+  out += replacement;
+  out.append(text.substr(line.end));
+  return out;
+}
+
+}  // namespace tanvel
