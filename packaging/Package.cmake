@@ -2,14 +2,25 @@
 # makes tanvel_<version>_<arch>.deb of what the install rules install, under /usr.
 # Included before the targets, so that the package's build flags reach all of them.
 
-# A build for the package compiles and links as Debian builds its own: with the flags
+# An optimized build compiles and links as Debian builds its own packages, so that the
+# package target of the build folder makes a hardened package: with the flags
 # dpkg-buildflags gives when every hardening feature is asked for (fortified string
 # and memory calls, the stack protector, read-only relocations bound at start, a
-# position-independent program). Off for the other builds: fortification needs an
-# optimized build, and it would warn in a debug one.
-option(TANVEL_DEBIAN_FLAGS "Build with the flags of a hardened Debian package (dpkg-buildflags)" OFF)
+# position-independent program). Off by default for the debug, sanitizer and fuzzing
+# builds: fortification needs an optimized build, would warn in a debug one, and gets in
+# the sanitizers' way.
+find_program(TANVEL_DPKG_BUILDFLAGS dpkg-buildflags)
+set(debian_flags_default OFF)
+if(TANVEL_DPKG_BUILDFLAGS AND CMAKE_BUILD_TYPE MATCHES "^(Release|RelWithDebInfo|MinSizeRel)$" AND NOT TANVEL_FUZZ
+   AND NOT CMAKE_CXX_FLAGS MATCHES "-fsanitize")
+  set(debian_flags_default ON)
+endif()
+option(TANVEL_DEBIAN_FLAGS "Build with the flags of a hardened Debian package (dpkg-buildflags; default: on for an optimized build)"
+       ${debian_flags_default})
 if(TANVEL_DEBIAN_FLAGS)
-  find_program(TANVEL_DPKG_BUILDFLAGS dpkg-buildflags REQUIRED)
+  if(NOT TANVEL_DPKG_BUILDFLAGS)
+    message(FATAL_ERROR "TANVEL_DEBIAN_FLAGS needs dpkg-buildflags (package dpkg-dev)")
+  endif()
   foreach(kind CPPFLAGS CXXFLAGS LDFLAGS)
     # From the source folder: the file-prefix map it gives then makes the paths in the
     # program's debugging information relative to it.

@@ -60,6 +60,12 @@ void replaceRecords(std::string_view numberField, int first, const std::vector<L
   std::string bytes = namesMatching(name).empty() ? std::string() : readWholeFile(name, "writeRecord");
   const std::size_t at = offsetOf(first);
   const std::size_t length = records.size() * LogRecord::size;
+  // Records from the first on that cover the whole file, as an import into an empty log
+  // gives them, are the new file as they stand, without a copy.
+  if (at == 0 && bytes.size() <= length) {
+    replaceFile(name, {reinterpret_cast<const char*>(records.data()), length}, "writeRecord");
+    return;
+  }
   if (bytes.size() < at + length) bytes.resize(at + length, '\0');
   std::memcpy(bytes.data() + at, records.data(), length);
   replaceFile(name, bytes, "writeRecord");

@@ -105,9 +105,10 @@ std::string walk(const std::string& word, const std::string& first, const std::s
          "    else\n      _tanvel_spec \"$cmdpath\"\n    fi\n  done\n  _tanvel_spec \"$cmdpath\"\n";
 }
 
+// Two words, not one: zsh does not split what ${2:+-C "$2"} gives as bash does.
 const char* valuesFunction =
     "_tanvel_values() {\n"
-    "  command tanvel ${2:+-C \"$2\"} completion --list \"$1\" 2>/dev/null\n"
+    "  command tanvel ${2:+-C} ${2:+\"$2\"} completion --list \"$1\" 2>/dev/null\n"
     "}\n";
 
 }  // namespace

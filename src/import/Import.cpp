@@ -171,6 +171,7 @@ class Checker {
     }
     if (!resolve()) return std::move(result_);
     content_.assign(names_.size(), 0);
+    result_.rows.reserve(table.rows.size() - first);
     for (std::size_t r = first; r < table.rows.size(); ++r) {
       readRow(table.rows[r]);
       // A pattern that gave up on one row gives up on each row like it: the rest would
@@ -533,12 +534,18 @@ class Checker {
   }
 
   // The text without its control characters: refused, or each made a blank with
-  // --lenient (a CR LF one blank, as one line end). Empty when refused.
-  std::optional<std::string> withoutControls(const CsvField& field, const std::string& column) {
-    std::string out;
-    bool blanked = false;
+  // --lenient (a CR LF one blank, as one line end), in `scratch`. Empty when refused.
+  std::optional<std::string_view> withoutControls(const CsvField& field, const std::string& column,
+                                                  std::string& scratch) {
     const std::string_view text = field.text;
-    for (std::size_t i = 0; i < text.size();) {
+    std::size_t clean = 0;
+    while (clean < text.size() && controlAt(text, clean) == 0) ++clean;
+    // Most texts have none, and go on as the file has them.
+    if (clean == text.size()) return text;
+    std::string& out = scratch;
+    out.assign(text.substr(0, clean));
+    bool blanked = false;
+    for (std::size_t i = clean; i < text.size();) {
       const std::size_t length = controlAt(text, i);
       if (length == 0) {
         out += text[i++];
@@ -575,7 +582,8 @@ class Checker {
 
   bool text(const CsvRow& row, const Resolved* source, std::size_t width, std::string& out) {
     const CsvField& field = row[*source->column];
-    const std::optional<std::string> plain = withoutControls(field, source->name);
+    std::string scratch;
+    const std::optional<std::string_view> plain = withoutControls(field, source->name, scratch);
     return plain && stored(field, source->name, *plain, width, out);
   }
 
@@ -590,7 +598,8 @@ class Checker {
       kind = ServiceKind::mapped;
     } else {
       const CsvField& field = row[*source->column];
-      std::optional<std::string> plain = withoutControls(field, source->name);
+      std::string scratch;
+      std::optional<std::string_view> plain = withoutControls(field, source->name, scratch);
       if (!plain) return false;
       for (const ServiceMap& map : rules_.maps) {
         std::string error;
@@ -696,7 +705,7 @@ class Checker {
         storedBytes = std::move(bytes);
       } else {
         // Beside a Date it counts only when it can be stored as it is.
-        const std::string& cell = row[*storedDate->column].text;
+        const std::string_view cell = row[*storedDate->column].text;
         bool plain = true;
         for (std::size_t i = 0; i < cell.size() && plain; ++i) plain = controlAt(cell, i) == 0;
         StoredText bytes = storedTextWithZeros(cell);
@@ -805,6 +814,8 @@ void appendKey(std::string& keys, const ImportedRow& row) {
 }  // namespace
 
 std::size_t dropDuplicates(const std::vector<NumberedRecord>& log, std::vector<ImportedRow>& rows, bool amongRows) {
+  // Nothing to be a duplicate of.
+  if (rows.empty() || (!amongRows && log.empty())) return 0;
   // Every key in one buffer, and their hashes sorted: equal keys meet as neighbours,
   // without a node allocated for each row.
   std::string keys;
@@ -857,6 +868,8 @@ std::string orderWarning(const std::vector<NumberedRecord>& log, const std::vect
 Placement placeRows(const RecordFile& log, const std::vector<ImportedRow>& rows) {
   Placement placement;
   if (rows.empty()) return placement;
+  placement.numbers.reserve(rows.size());
+  placement.records.reserve(rows.size());
   LogScanner scanner(log);
   std::size_t& placed = placement.placed;
   while (placed < rows.size()) {

@@ -153,9 +153,11 @@ bool isOwnExport(std::string_view csv) {
 }
 
 void orderByRecord(std::vector<ImportedRow>& rows) {
-  std::stable_sort(rows.begin(), rows.end(), [](const ImportedRow& a, const ImportedRow& b) {
+  const auto before = [](const ImportedRow& a, const ImportedRow& b) {
     return a.record && (!b.record || *a.record < *b.record);
-  });
+  };
+  // An export read back unchanged is in record order already, and is only looked at.
+  if (!std::is_sorted(rows.begin(), rows.end(), before)) std::stable_sort(rows.begin(), rows.end(), before);
 }
 
 std::string lookalikeFormat(std::string_view csv, const std::vector<NamedRules>& formats, const ImportOptions& options,

@@ -392,8 +392,19 @@ std::string_view FileReader::next() {
   return {buffer_.data(), static_cast<std::size_t>(n)};
 }
 
+std::optional<std::uint64_t> FileReader::regularSize() const {
+  struct stat st {};
+  if (sys::calls().fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size < 0) return std::nullopt;
+  return static_cast<std::uint64_t>(st.st_size);
+}
+
 std::optional<std::string> readAtMost(FileReader& file, std::uint64_t largest) {
   std::string contents;
+  // Room for the whole file at once (and the byte that would say it grew): a large
+  // input is then copied once, not again at each doubling.
+  if (const std::optional<std::uint64_t> size = file.regularSize(); size && *size < largest) {
+    contents.reserve(static_cast<std::size_t>(*size) + 1);
+  }
   for (std::string_view piece = file.next(); !piece.empty(); piece = file.next()) {
     if (contents.size() + piece.size() > largest) return std::nullopt;
     contents += piece;

@@ -89,6 +89,8 @@ class FileReader {
 
   // The next bytes of the file; empty at its end.
   std::string_view next();
+  // The size of a regular file as it stands now; none for a pipe, a terminal, a failure.
+  std::optional<std::uint64_t> regularSize() const;
 
  private:
   int fd_ = -1;

@@ -43,6 +43,10 @@ std::optional<std::u32string> utf8CodePoints(std::string_view utf8) {
 }
 
 StoredText storedTextOfUtf8(std::string_view utf8) {
+  // ASCII without a zero byte is its own code page 437, with nothing to refuse.
+  bool ascii = true;
+  for (char c : utf8) ascii = ascii && c != '\0' && static_cast<std::uint8_t>(c) < 0x80;
+  if (ascii) return {std::string(withoutTrailingBlanks(utf8)), {}};
   const std::optional<std::u32string> points = utf8CodePoints(utf8);
   if (!points) return {{}, "not valid UTF-8"};
   return storedText(*points);

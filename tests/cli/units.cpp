@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 
 #include "cli/CliRun.h"
 #include "support/DataFiles.h"
@@ -234,7 +235,8 @@ class CompiledLocales {
     made_ = std::system(command.c_str()) == 0;
   }
   ~CompiledLocales() {
-    if (!path_.empty()) std::system(("rm -rf " + path_).c_str());
+    std::error_code ignored;
+    if (!path_.empty()) std::filesystem::remove_all(path_, ignored);
   }
   bool made() const { return made_; }
   const std::string& path() const { return path_; }

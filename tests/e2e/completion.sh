@@ -1,20 +1,13 @@
 #!/usr/bin/env bash
 # Completion as each shell does it: bash's completion function driven as bash drives it
 # (COMP_WORDS, COMP_CWORD) with bash-completion loaded, over a data folder of two logs;
-# the zsh and fish scripts read by their shells, and fish asked to complete.
+# the fish script read by fish, and fish asked to complete (zsh: completion_zsh.sh).
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 
 [[ -r /usr/share/bash-completion/bash_completion ]] || { echo "bash-completion is not installed" >&2; exit 77; }
 work="$(mktemp -d)"
 trap 'cleanup; rm -rf "$work"' EXIT
-bin="$work/bin"
-mkdir -p "$bin" "$work/logs"
-ln -s "$TANVEL_BIN" "$bin/tanvel"
-export PATH="$bin:$PATH"
-tanvel init "$work/logs" >/dev/null
-tanvel -C "$work/logs" log add "Blue van" >/dev/null
-tanvel -C "$work/logs" log add "Red car" >/dev/null
-tanvel -C "$work/logs" add --log 1 --date 2026-01-05 --mileage 1000 --service "Wiper blades" >/dev/null
+two_logs_folder "$work"
 tanvel completion bash >"$work/tanvel.bash"
 
 # Each line: the words, the last the one completed; then what COMPREPLY holds, | between.
@@ -47,8 +40,6 @@ while IFS='|' read -r line expected; do
   [[ "$got" == "$expected" ]] || fail "'$line' completed to '$got', not '$expected'"
 done <"$work/cases"
 
-tanvel completion zsh >"$work/_tanvel"
-zsh -n "$work/_tanvel" || fail "zsh does not read its script"
 tanvel completion fish >"$work/tanvel.fish"
 fish -n "$work/tanvel.fish" || fail "fish does not read its script"
 got="$(fish --no-config -c "source $work/tanvel.fish; complete -C 'tanvel -C $work/logs add --log '" | paste -sd '|')"

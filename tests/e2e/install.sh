@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The install tree: cmake --install into a private prefix gives the program, the shipped
-# presets, the import's rules, the JSON schemas and the manual page, and nothing else; the
+# presets, the import's rules, the JSON schemas, the completions, the timer's examples
+# and the manual page, the files installed-files.txt lists, and nothing else; the
 # program runs from there (its init takes the presets installed with it, import --from
 # the rules), and man renders the page without a warning.
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
@@ -10,11 +11,21 @@ trap 'cleanup; rm -rf "$work"' EXIT
 prefix="$work/prefix with blank"
 install_tree "$prefix" "$work/install.log"
 
-installed="$(cd "$prefix" && find . ! -type d | sort | tr '\n' ' ')"
-[[ "$installed" == "./bin/tanvel ./share/bash-completion/completions/tanvel ./share/doc/tanvel/examples/tanvel-forecast.service ./share/doc/tanvel/examples/tanvel-forecast.timer ./share/fish/vendor_completions.d/tanvel.fish ./share/man/man1/tanvel.1 ./share/tanvel/import/fuelly.rules ./share/tanvel/import/lubelogger-de.rules ./share/tanvel/import/lubelogger-fuel-de.rules ./share/tanvel/import/lubelogger-fuel-uk.rules ./share/tanvel/import/lubelogger-fuel.rules ./share/tanvel/import/lubelogger-uk.rules ./share/tanvel/import/lubelogger.rules ./share/tanvel/import/tanvel.rules ./share/tanvel/tanstrg.dat ./share/tanvel/tanvel-due.schema.json ./share/tanvel/tanvel-economy.schema.json ./share/tanvel/tanvel-export.schema.json ./share/tanvel/tanvel-forecast.schema.json ./share/tanvel/tanvel-logs.schema.json ./share/tanvel/tanvel-summary.schema.json ./share/zsh/vendor-completions/_tanvel " ]] ||
-  fail "the install tree holds '$installed'"
+# The tree holds the files the install rules list in installed-files.txt and nothing
+# else, each a copy of the file the list names; every shipped rules file and schema is
+# among them.
+listed="$TANVEL_BUILD/installed-files.txt"
+expected="$(cut -f1 "$listed" | sed 's|^|./|' | LC_ALL=C sort | tr '\n' ' ')"
+installed="$(cd "$prefix" && find . ! -type d | LC_ALL=C sort | tr '\n' ' ')"
+[[ "$installed" == "$expected" ]] || fail "the install tree holds '$installed', not the listed '$expected'"
+while IFS=$'\t' read -r path source; do
+  [[ -z "$source" ]] || expect_bytes "$source" "$prefix/$path" "$path is not $source"
+done <"$listed"
 for rules in "$TANVEL_SOURCE"/data/import/*.rules; do
   expect_bytes "$rules" "$prefix/share/tanvel/import/${rules##*/}" "share/tanvel/import/${rules##*/} is not $rules"
+done
+for schema in "$TANVEL_SOURCE"/doc/tanvel-*.schema.json; do
+  expect_bytes "$schema" "$prefix/share/tanvel/${schema##*/}" "share/tanvel/${schema##*/} is not $schema"
 done
 [[ -x "$prefix/bin/tanvel" ]] || fail "bin/tanvel is not executable"
 expect_bytes "$TANVEL_SOURCE/data/tanstrg.dat" "$prefix/share/tanvel/tanstrg.dat" \

@@ -80,6 +80,9 @@
 #                                 and 300, intervals.txt asking for an oil change every
 #                                 5000 miles or 180 days; with DAYS ("0 180 360"), SERVICE
 #                                 at COST on each of those days too, after the oil
+#   two_logs_folder WORK          WORK/logs made by the commands: log 1, "Blue van", of
+#                                 one record (Wiper blades), and log 2, "Red car"; the
+#                                 build's tanvel linked as WORK/bin/tanvel, first on PATH
 # The server is killed when the script exits. TMUX_SOCKET names it, TMUX_PANE_TARGET
 # is the pane.
 
@@ -401,4 +404,15 @@ driven_year() {
   } >"$work/year.csv"
   tanvel_in "$work" import csv --log 1 "$work/year.csv"
   tanvel_in "$work" interval set "Oil change" --miles 5000 --days 180
+}
+
+two_logs_folder() {
+  local work="$1"
+  mkdir -p "$work/bin" "$work/logs"
+  ln -s "$TANVEL_BIN" "$work/bin/tanvel"
+  export PATH="$work/bin:$PATH"
+  tanvel init "$work/logs" >/dev/null
+  tanvel -C "$work/logs" log add "Blue van" >/dev/null
+  tanvel -C "$work/logs" log add "Red car" >/dev/null
+  tanvel -C "$work/logs" add --log 1 --date 2026-01-05 --mileage 1000 --service "Wiper blades" >/dev/null
 }

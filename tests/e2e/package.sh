@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The Debian package of the build tree, unpacked into a folder of its own (never into the
 # system): its name, its files and their modes, its control fields, the run-time
-# dependencies of the program it holds, and the unpacked program's start in a data folder
-# with the packaged presets.
+# dependencies of the program it holds, its hardening, and the unpacked program's start in
+# a data folder with the packaged presets.
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 
 work="$(mktemp -d)"
@@ -15,52 +15,20 @@ deb="$work/out/tanvel_${version}_${arch}.deb"
 [[ -f "$deb" ]] || fail "no tanvel_${version}_${arch}.deb; cpack made: $(ls "$work/out")"
 
 dpkg-deb -c "$deb" | awk '{ print $1, $2, $6 }' >"$work/contents"
-cat >"$work/expected" <<'EOF'
-drwxr-xr-x root/root ./usr/
-drwxr-xr-x root/root ./usr/bin/
--rwxr-xr-x root/root ./usr/bin/tanvel
-drwxr-xr-x root/root ./usr/share/
-drwxr-xr-x root/root ./usr/share/bash-completion/
-drwxr-xr-x root/root ./usr/share/bash-completion/completions/
--rw-r--r-- root/root ./usr/share/bash-completion/completions/tanvel
-drwxr-xr-x root/root ./usr/share/doc/
-drwxr-xr-x root/root ./usr/share/doc/tanvel/
--rw-r--r-- root/root ./usr/share/doc/tanvel/changelog.gz
--rw-r--r-- root/root ./usr/share/doc/tanvel/copyright
-drwxr-xr-x root/root ./usr/share/doc/tanvel/examples/
--rw-r--r-- root/root ./usr/share/doc/tanvel/examples/tanvel-forecast.service
--rw-r--r-- root/root ./usr/share/doc/tanvel/examples/tanvel-forecast.timer
-drwxr-xr-x root/root ./usr/share/fish/
-drwxr-xr-x root/root ./usr/share/fish/vendor_completions.d/
--rw-r--r-- root/root ./usr/share/fish/vendor_completions.d/tanvel.fish
-drwxr-xr-x root/root ./usr/share/lintian/
-drwxr-xr-x root/root ./usr/share/lintian/overrides/
--rw-r--r-- root/root ./usr/share/lintian/overrides/tanvel
-drwxr-xr-x root/root ./usr/share/man/
-drwxr-xr-x root/root ./usr/share/man/man1/
--rw-r--r-- root/root ./usr/share/man/man1/tanvel.1.gz
-drwxr-xr-x root/root ./usr/share/tanvel/
-drwxr-xr-x root/root ./usr/share/tanvel/import/
--rw-r--r-- root/root ./usr/share/tanvel/import/fuelly.rules
--rw-r--r-- root/root ./usr/share/tanvel/import/lubelogger-de.rules
--rw-r--r-- root/root ./usr/share/tanvel/import/lubelogger-fuel-de.rules
--rw-r--r-- root/root ./usr/share/tanvel/import/lubelogger-fuel-uk.rules
--rw-r--r-- root/root ./usr/share/tanvel/import/lubelogger-fuel.rules
--rw-r--r-- root/root ./usr/share/tanvel/import/lubelogger-uk.rules
--rw-r--r-- root/root ./usr/share/tanvel/import/lubelogger.rules
--rw-r--r-- root/root ./usr/share/tanvel/import/tanvel.rules
--rw-r--r-- root/root ./usr/share/tanvel/tanstrg.dat
--rw-r--r-- root/root ./usr/share/tanvel/tanvel-due.schema.json
--rw-r--r-- root/root ./usr/share/tanvel/tanvel-economy.schema.json
--rw-r--r-- root/root ./usr/share/tanvel/tanvel-export.schema.json
--rw-r--r-- root/root ./usr/share/tanvel/tanvel-forecast.schema.json
--rw-r--r-- root/root ./usr/share/tanvel/tanvel-logs.schema.json
--rw-r--r-- root/root ./usr/share/tanvel/tanvel-summary.schema.json
-drwxr-xr-x root/root ./usr/share/zsh/
-drwxr-xr-x root/root ./usr/share/zsh/vendor-completions/
--rw-r--r-- root/root ./usr/share/zsh/vendor-completions/_tanvel
-EOF
-diff "$work/expected" "$work/contents" >&2 || fail "the package does not hold the files above"
+# The files the install rules list (installed-files.txt) under usr/, the manual pages
+# gzipped, and Debian's own beside them, with every folder above them: the program
+# executable, the rest read-only, all root's.
+listed="$TANVEL_BUILD/installed-files.txt"
+{
+  cut -f1 "$listed" | sed -E 's|^(share/man/man[^/]+/.+)$|\1.gz|'
+  printf '%s\n' share/doc/tanvel/changelog.gz share/doc/tanvel/copyright share/lintian/overrides/tanvel
+} | sed 's|^|usr/|' | awk '
+  { files[$0]; path = $0; while (sub(/\/[^\/]*$/, "", path)) folders[path "/"] }
+  END {
+    for (f in folders) print "drwxr-xr-x root/root ./" f
+    for (f in files) print (f ~ /^usr\/bin\// ? "-rwxr-xr-x" : "-rw-r--r--") " root/root ./" f
+  }' | LC_ALL=C sort -k3 >"$work/expected"
+diff "$work/expected" "$work/contents" >&2 || fail "the package does not hold the listed files (above: -listed +packaged)"
 
 field() { dpkg-deb -f "$deb" "$1"; }
 [[ "$(field Package)" == tanvel ]] || fail "Package is '$(field Package)'"
@@ -94,13 +62,27 @@ done
 
 [[ -z "$(readelf -S --wide "$program" | grep -E ' \.(symtab|debug_[a-z]+) ')" ]] ||
   fail "usr/bin/tanvel is not stripped"
+# A build with Debian's hardening flags (an optimized one, by default) packages a
+# hardened program: position-independent, its relocations read-only and bound at start,
+# with the stack protector and fortified calls.
+if grep -qx 'TANVEL_DEBIAN_FLAGS:BOOL=ON' "$TANVEL_BUILD/CMakeCache.txt"; then
+  [[ "$(readelf -hW "$program" | awk '$1 == "Type:" { print $2 }')" == DYN ]] ||
+    fail "usr/bin/tanvel is not position-independent"
+  grep -q ' GNU_RELRO ' <<<"$(readelf -lW "$program")" || fail "usr/bin/tanvel has no read-only relocations"
+  grep -qE '\(FLAGS(_1)?\).* (BIND_NOW|NOW)' <<<"$(readelf -dW "$program")" || fail "usr/bin/tanvel is not bound at start"
+  symbols="$(readelf --dyn-syms -W "$program")"
+  grep -q ' __stack_chk_fail' <<<"$symbols" || fail "usr/bin/tanvel has no stack protector"
+  grep -qE ' __[a-z0-9_]+_chk(@| )' <<<"$symbols" || fail "usr/bin/tanvel calls no fortified function"
+fi
 gzip -dc "$root/usr/share/man/man1/tanvel.1.gz" >"$work/tanvel.1"
 expect_bytes "$TANVEL_SOURCE/doc/tanvel.1" "$work/tanvel.1" "the packaged manual page is not doc/tanvel.1"
 expect_bytes "$TANVEL_SOURCE/data/tanstrg.dat" "$root/usr/share/tanvel/tanstrg.dat" \
   "usr/share/tanvel/tanstrg.dat is not the shipped presets file"
-for kind in export due summary forecast logs economy; do
-  expect_bytes "$TANVEL_SOURCE/doc/tanvel-$kind.schema.json" "$root/usr/share/tanvel/tanvel-$kind.schema.json" \
-    "usr/share/tanvel/tanvel-$kind.schema.json is not doc/tanvel-$kind.schema.json"
+while IFS=$'\t' read -r path source; do
+  [[ -z "$source" || "$path" == share/man/* ]] || expect_bytes "$source" "$root/usr/$path" "usr/$path is not $source"
+done <"$listed"
+for schema in "$TANVEL_SOURCE"/doc/tanvel-*.schema.json; do
+  expect_bytes "$schema" "$root/usr/share/tanvel/${schema##*/}" "usr/share/tanvel/${schema##*/} is not $schema"
 done
 for rules in "$TANVEL_SOURCE"/data/import/*.rules; do
   expect_bytes "$rules" "$root/usr/share/tanvel/import/${rules##*/}" "usr/share/tanvel/import/${rules##*/} is not $rules"
