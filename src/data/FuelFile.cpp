@@ -3,6 +3,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <utility>
 
 #include "data/SideFile.h"
 #include "platform/Files.h"
@@ -211,13 +212,13 @@ FuelReading readFuel() {
 
 void writeFuel(std::string_view text) { writeSideFile(fuelFile, text); }
 
-std::string FuelAddition::add(const std::vector<FillLine>& fills) {
+std::string FuelAddition::prepare(const std::vector<FillLine>& fills) {
   if (fills.empty()) return {};
   const FuelText file = readFuelText();
   if (!file.error.empty()) return file.error;
   const FuelReading reading = parseFuel(file.text);
   if (!reading.error.empty()) return reading.error + "; put it right, then add the fill-ups again";
-  const std::string after = withFills(file.text, fills);
+  std::string after = withFills(file.text, fills);
   if (after.size() > longestFuelFile) return std::string(fuelFileName) + " has no room for more fills";
   existed_ = !namesMatching(fuelFileName).empty();
   before_ = file.text;
@@ -225,7 +226,14 @@ std::string FuelAddition::add(const std::vector<FillLine>& fills) {
   firstLine_ = all[all.size() - fills.size()].line;
   lastLine_ = all.back().line;
   count_ = fills.size();
-  writeFuel(after);
+  after_ = std::move(after);
+  return {};
+}
+
+std::string FuelAddition::add(const std::vector<FillLine>& fills) {
+  const std::string problem = prepare(fills);
+  if (!problem.empty() || fills.empty()) return problem;
+  writeFuel(after_);
   written_ = true;
   return {};
 }

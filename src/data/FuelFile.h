@@ -88,9 +88,11 @@ void writeFuel(std::string_view text);
 // Fills written ahead of their records, so that a record is never a fill-up nobody
 // knows of (a line whose record never came is only stale): `add` writes them, or says
 // why it cannot (fuel.txt does not read, or would grow past longestFuelFile) writing
-// nothing; `undo` puts the file back as it was, for records that could not be written.
+// nothing; `prepare` is the same but for the write, for a dry run; `undo` puts the file
+// back as it was, for records that could not be written.
 class FuelAddition {
  public:
+  std::string prepare(const std::vector<FillLine>& fills);
   std::string add(const std::vector<FillLine>& fills);
   void undo() const;
   int firstLine() const { return firstLine_; }  // the first added fill's line
@@ -98,7 +100,7 @@ class FuelAddition {
   std::string said() const;
 
  private:
-  std::string before_;
+  std::string before_, after_;
   bool existed_ = false, written_ = false;
   int firstLine_ = 0, lastLine_ = 0;
   std::size_t count_ = 0;

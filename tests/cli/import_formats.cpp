@@ -181,6 +181,14 @@ TEST_F(ImportFormats, TheDryRunSaysWhatWouldBeStoredAndWhatIsNot) {
   EXPECT_EQ(filesIn(folder.path()), before);
   const CliRun skipped = import({"--rules", fixtures + "no-header.rules", "--dry-run", fixtures + "no-header.csv"});
   EXPECT_NE(skipped.out.find("shop 2\nskipped by the rules: 1 row\n"), std::string::npos) << skipped.out;
+  // A fuel.txt the import would refuse refuses the dry run too, in the same words.
+  folder.write("fuel.txt", "1 1 2024-01-10\n");
+  const CliRun refused = import({"--from", "lubelogger-fuel", "--dry-run", fixtures + "lubelogger-fuel-us.csv"});
+  EXPECT_EQ(refused.status, 1);
+  EXPECT_EQ(refused.out, "");
+  EXPECT_EQ(refused.err, "tanvel: fuel.txt:1: a fill is: log record date mileage volume unit full|partial (and missed, "
+                         "price P, grade TEXT); put it right, then add the fill-ups again\n");
+  EXPECT_EQ(import({"--from", "lubelogger-fuel", fixtures + "lubelogger-fuel-us.csv"}).err, refused.err);
 }
 
 // Kilometres kept as they were entered: the log then counts kilometres.

@@ -162,6 +162,8 @@ struct ImportCsv final : Command {
     if (!order.empty()) sayProblem(context.err, "warning: " + order);
     const std::vector<FillLine> fillLines = importedFills(rows, placement.numbers, context.log, context.units.volume);
     if (dryRun) {
+      const std::string fillsProblem = FuelAddition().prepare(fillLines);
+      if (!fillsProblem.empty()) throw Refusal{fillsProblem};
       std::vector<std::string> maps = table ? mapSuggestions(check.services, &*table) : std::vector<std::string>{};
       context.out << dryRunText({check, rows, placement, fillLines, duplicates, std::move(maps), context.log, units.given});
       return 0;
