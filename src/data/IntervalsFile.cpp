@@ -16,14 +16,6 @@
 namespace tanvel {
 namespace {
 
-constexpr std::string_view blanks = " \t";
-
-std::string_view trimmed(std::string_view text) {
-  const auto first = text.find_first_not_of(blanks);
-  if (first == std::string_view::npos) return {};
-  return text.substr(first, text.find_last_not_of(blanks) - first + 1);
-}
-
 constexpr SideFile intervalsFile{intervalsFileName, longestIntervalsFile, "intervals", "readIntervals",
                                  "writeIntervals"};
 constexpr int mostMiles = 9999999;
@@ -100,7 +92,7 @@ std::string readPart(std::string_view part, ServiceIntervals& intervals) {
   std::size_t digits = 0;
   while (digits < part.size() && part[digits] >= '0' && part[digits] <= '9') ++digits;
   if (digits == 0) return shown + ": an interval begins with a whole number";
-  const std::string_view unit = trimmed(part.substr(digits));
+  const std::string_view unit = sideFileTrimmed(part.substr(digits));
   long long count = 0;
   for (std::size_t i = 0; i < digits; ++i) {
     count = count * 10 + (part[i] - '0');
@@ -131,7 +123,7 @@ std::string readPart(std::string_view part, ServiceIntervals& intervals) {
 // `isService` says whether the line named a service.
 std::string readLine(std::string_view text, IntervalsLine& out, bool& isService) {
   isService = false;
-  text = trimmed(text);
+  text = sideFileTrimmed(text);
   if (text.empty() || text.front() == '#') return {};
   isService = true;
   std::string name;
@@ -149,14 +141,14 @@ std::string readLine(std::string_view text, IntervalsLine& out, bool& isService)
         break;
       }
     }
-    rest = trimmed(text.substr(i + 1));
+    rest = sideFileTrimmed(text.substr(i + 1));
     if (rest.empty() || rest.front() != ':') return "a colon goes after the quoted service";
     rest.remove_prefix(1);
-    name = std::string(trimmed(name));
+    name = std::string(sideFileTrimmed(name));
   } else {
     const auto colon = text.find(':');
     if (colon == std::string_view::npos) return "no colon: a line is SERVICE: 5000 miles, 6 months";
-    name = std::string(trimmed(text.substr(0, colon)));
+    name = std::string(sideFileTrimmed(text.substr(0, colon)));
     rest = text.substr(colon + 1);
   }
   if (name.empty()) return "no service before the colon";
@@ -164,43 +156,27 @@ std::string readLine(std::string_view text, IntervalsLine& out, bool& isService)
   out.stored = storedService(name, problem);
   if (!problem.empty()) return problem;
   out.service = std::move(name);
-
-  const auto hash = rest.find('#');
-  if (hash != std::string_view::npos) {
-    out.comment = std::string(trimmed(rest.substr(hash)));
-    rest = rest.substr(0, hash);
-  }
-  rest = trimmed(rest);
-  if (rest.empty()) return {};
-  for (;;) {
-    const auto comma = rest.find(',');
-    const std::string_view part = trimmed(rest.substr(0, comma));
-    if (part.empty()) return "an empty part: parts are separated by single commas";
-    problem = readPart(part, out.intervals);
-    if (!problem.empty()) return problem;
-    if (comma == std::string_view::npos) return {};
-    rest = rest.substr(comma + 1);
-  }
+  return readParts(rest, out.comment, [&out](std::string_view part) { return readPart(part, out.intervals); });
 }
 
 // A section line, "[log N]" (blanks and case free): true when the line is one, with its
 // log or the problem.
 bool readSection(std::string_view text, int& log, std::string& problem) {
-  text = trimmed(text);
+  text = sideFileTrimmed(text);
   if (text.empty() || text.front() != '[') return false;
   const auto hash = text.find('#');
-  if (hash != std::string_view::npos) text = trimmed(text.substr(0, hash));
+  if (hash != std::string_view::npos) text = sideFileTrimmed(text.substr(0, hash));
   const std::string_view usage = ": a section is [log N], N the log's number";
   if (text.back() != ']') {
     problem = quotedForMessage(text) + std::string(usage);
     return true;
   }
-  std::string_view inside = trimmed(text.substr(1, text.size() - 2));
+  std::string_view inside = sideFileTrimmed(text.substr(1, text.size() - 2));
   if (inside.size() < 3 || !equalIgnoringAsciiCase(inside.substr(0, 3), "log")) {
     problem = quotedForMessage(text) + std::string(usage);
     return true;
   }
-  const std::string_view digits = trimmed(inside.substr(3));
+  const std::string_view digits = sideFileTrimmed(inside.substr(3));
   long long n = 0;
   for (char c : digits) {
     if (c < '0' || c > '9') {
@@ -317,7 +293,7 @@ std::string intervalsLine(std::string_view service, const ServiceIntervals& inte
 IntervalsEdit setIntervals(std::string_view text, std::string_view service, const ServiceIntervals& given, int log) {
   const IntervalsReading reading = parseIntervals(text);
   if (!reading.error.empty()) return {{}, reading.error};
-  const std::string name(trimmed(service));
+  const std::string name(sideFileTrimmed(service));
   if (name.empty()) return {{}, "a service needs a name"};
   if (log < 0 || log > largestSectionLog) return {{}, "a log's number is 1 to " + std::to_string(largestSectionLog)};
   std::string problem;
@@ -375,7 +351,7 @@ IntervalsEdit setIntervals(std::string_view text, std::string_view service, cons
   // blank lines before the next section stay before it.
   std::size_t after = *first;  // the index of the line it follows, plus one; 0: the file's start
   for (std::size_t i = *first; i < *end; ++i) {
-    if (!trimmed(lines[i].in(text)).empty()) after = i + 1;
+    if (!sideFileTrimmed(lines[i].in(text)).empty()) after = i + 1;
   }
   const std::size_t at = after == 0 ? (lines.empty() ? 0 : lines.front().begin) : lines[after - 1].next;
   edit.text.assign(text.substr(0, at));

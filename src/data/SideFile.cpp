@@ -7,6 +7,13 @@
 
 namespace tanvel {
 
+std::string_view sideFileTrimmed(std::string_view text) {
+  constexpr std::string_view blanks = " \t";
+  const auto first = text.find_first_not_of(blanks);
+  if (first == std::string_view::npos) return {};
+  return text.substr(first, text.find_last_not_of(blanks) - first + 1);
+}
+
 SideFileText readSideFile(const SideFile& file) {
   if (namesMatching(file.name).empty()) return {};
   FileReader reader(file.name, file.readWhere);
@@ -44,6 +51,26 @@ std::string withLineReplaced(std::string_view text, const SideFileLine& line, st
   out += replacement;
   out.append(text.substr(line.end));
   return out;
+}
+
+std::string readParts(std::string_view parts, std::string& comment,
+                      const std::function<std::string(std::string_view part)>& readPart) {
+  const auto hash = parts.find('#');
+  if (hash != std::string_view::npos) {
+    comment = std::string(sideFileTrimmed(parts.substr(hash)));
+    parts = parts.substr(0, hash);
+  }
+  parts = sideFileTrimmed(parts);
+  if (parts.empty()) return {};
+  for (;;) {
+    const auto comma = parts.find(',');
+    const std::string_view part = sideFileTrimmed(parts.substr(0, comma));
+    if (part.empty()) return "an empty part: parts are separated by single commas";
+    std::string problem = readPart(part);
+    if (!problem.empty()) return problem;
+    if (comma == std::string_view::npos) return {};
+    parts = parts.substr(comma + 1);
+  }
 }
 
 }  // namespace tanvel

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -45,5 +46,14 @@ std::vector<SideFileLine> sideFileLines(std::string_view text);
 std::string_view addedLineEnd(const std::vector<SideFileLine>& lines);
 // The text with one of its lines' text replaced, its line end and every other byte kept.
 std::string withLineReplaced(std::string_view text, const SideFileLine& line, std::string_view replacement);
+
+// The text without the spaces and tabs around it.
+std::string_view sideFileTrimmed(std::string_view text);
+
+// The parts of a line after its colon, "5000 miles, 6 months  # a comment": a hash
+// begins the comment (`comment`, trimmed); the parts between single commas, trimmed,
+// each go to `readPart`, which says its problem or nothing. The first problem, or empty.
+std::string readParts(std::string_view parts, std::string& comment,
+                      const std::function<std::string(std::string_view part)>& readPart);
 
 }  // namespace tanvel

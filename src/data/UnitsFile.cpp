@@ -10,12 +10,6 @@ namespace {
 
 constexpr std::string_view blanks = " \t";
 
-std::string_view trimmed(std::string_view text) {
-  const auto first = text.find_first_not_of(blanks);
-  if (first == std::string_view::npos) return {};
-  return text.substr(first, text.find_last_not_of(blanks) - first + 1);
-}
-
 constexpr SideFile unitsFile{unitsFileName, longestUnitsFile, "units", "readUnits", "writeUnits"};
 
 constexpr std::string_view lineForm = "a line is log N: distance km, volume L, currency EUR";
@@ -29,7 +23,7 @@ constexpr std::string_view header =
 std::string readPart(std::string_view part, UnitsGiven& given) {
   const auto blank = part.find_first_of(blanks);
   const std::string_view word = part.substr(0, blank);
-  const std::string_view value = blank == std::string_view::npos ? std::string_view() : trimmed(part.substr(blank));
+  const std::string_view value = blank == std::string_view::npos ? std::string_view() : sideFileTrimmed(part.substr(blank));
   const std::string shown = "\"" + std::string(part) + "\"";
   if (equalIgnoringAsciiCase(word, "distance")) {
     if (given.distance) return "two distances";
@@ -55,11 +49,11 @@ std::string readPart(std::string_view part, UnitsGiven& given) {
 // whether the line named a log.
 std::string readLine(std::string_view text, UnitsLine& out, bool& isLog) {
   isLog = false;
-  text = trimmed(text);
+  text = sideFileTrimmed(text);
   if (text.empty() || text.front() == '#') return {};
   isLog = true;
   if (text.size() < 3 || !equalIgnoringAsciiCase(text.substr(0, 3), "log")) return std::string(lineForm);
-  std::string_view rest = trimmed(text.substr(3));
+  std::string_view rest = sideFileTrimmed(text.substr(3));
   std::size_t digits = 0;
   while (digits < rest.size() && rest[digits] >= '0' && rest[digits] <= '9') ++digits;
   if (digits == 0) return std::string(lineForm);
@@ -69,25 +63,10 @@ std::string readLine(std::string_view text, UnitsLine& out, bool& isLog) {
     return "log " + std::string(rest.substr(0, digits)) + ": a log is 1 to " + std::to_string(mostUnitsLog);
   }
   out.log = log;
-  rest = trimmed(rest.substr(digits));
+  rest = sideFileTrimmed(rest.substr(digits));
   if (rest.empty() || rest.front() != ':') return std::string(lineForm);
   rest.remove_prefix(1);
-  const auto hash = rest.find('#');
-  if (hash != std::string_view::npos) {
-    out.comment = std::string(trimmed(rest.substr(hash)));
-    rest = rest.substr(0, hash);
-  }
-  rest = trimmed(rest);
-  if (rest.empty()) return {};
-  for (;;) {
-    const auto comma = rest.find(',');
-    const std::string_view part = trimmed(rest.substr(0, comma));
-    if (part.empty()) return "an empty part: parts are separated by single commas";
-    const std::string problem = readPart(part, out.given);
-    if (!problem.empty()) return problem;
-    if (comma == std::string_view::npos) return {};
-    rest = rest.substr(comma + 1);
-  }
+  return readParts(rest, out.comment, [&out](std::string_view part) { return readPart(part, out.given); });
 }
 
 }  // namespace
