@@ -5,17 +5,11 @@
 #include <cstring>
 
 #include "data/DataFileNames.h"
+#include "platform/FolderEntries.h"
 #include "platform/FolderLock.h"
 
 namespace tanvel {
 namespace {
-
-// The folder part of a path, "/" for a file at the root.
-std::string folderOf(const std::string& path) {
-  const std::size_t slash = path.rfind('/');
-  if (slash == std::string::npos) return ".";
-  return slash == 0 ? "/" : path.substr(0, slash);
-}
 
 std::string nameOf(const std::string& path) { return path.substr(path.rfind('/') + 1); }
 

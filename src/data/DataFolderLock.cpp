@@ -18,11 +18,6 @@ namespace {
 
 constexpr const char* lockWhere = "lock";
 
-std::string folderOf(const std::string& path) {
-  const std::size_t slash = path.rfind('/');
-  return slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
-}
-
 void removeLeftoverTemporaries() {
   try {
     for (const std::string& name : folderNames(lockWhere)) {

@@ -55,15 +55,6 @@ std::vector<std::string> dataFileNamesInFolder() {
 
 std::string replacedFolderBase(const Date& today) { return "tanvel-replaced-" + isoText(today); }
 
-namespace {
-
-std::string folderPart(const std::string& path) {
-  const std::size_t slash = path.rfind('/');
-  return slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
-}
-
-}  // namespace
-
 RestoreOutcome restoreDataFiles(const std::vector<NamedBytes>& files, bool force, const Date& today) {
   RestoreOutcome outcome;
   outcome.refusal = problemWith(files);
@@ -112,7 +103,7 @@ RestoreOutcome restoreDataFiles(const std::vector<NamedBytes>& files, bool force
       oldModes[name] = target;
       writeNewFile(replaced + "/" + name, readWholeFile(linked, restoreWhere, FileAt::path), &target, restoreWhere);
       struct stat folder {};
-      if (newNames.count(name) && entryStat(folderPart(linked), folder, true) && folder.st_dev == here.st_dev) {
+      if (newNames.count(name) && entryStat(folderOf(linked), folder, true) && folder.st_dev == here.st_dev) {
         throughLinks[name] = linked;
       } else {
         plan.stages[0].push_back({name, gone + "/" + name});  // the link goes; its bytes are kept

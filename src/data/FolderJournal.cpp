@@ -15,11 +15,6 @@ namespace {
 
 constexpr const char* firstLine = "TANVEL journal 1";
 
-std::string folderOf(const std::string& path) {
-  const std::size_t slash = path.rfind('/');
-  return slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
-}
-
 void writeJournal(const JournalPlan& plan, JournalStep step, const char* where) {
   replaceFile(journalFileName, journalText(plan, step), where);
 }

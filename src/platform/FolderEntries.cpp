@@ -95,6 +95,11 @@ void renameEntry(const std::string& from, const std::string& to, const char* whe
   if (sys::calls().rename(from.c_str(), to.c_str()) != 0) throw fileFailure(errno, where, shown);
 }
 
+std::string folderOf(const std::string& path) {
+  const std::size_t slash = path.rfind('/');
+  return slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+}
+
 bool entryExists(const std::string& path) {
   struct stat st {};
   return sys::calls().lstat(path.c_str(), &st) == 0;

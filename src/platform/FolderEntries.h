@@ -35,6 +35,9 @@ std::vector<std::string> namesInFolder(const std::string& folder, const char* wh
 // followed. Nothing is flushed. Failures name `shown`.
 void renameEntry(const std::string& from, const std::string& to, const char* where, const std::string& shown);
 
+// The folder a path's last piece is in: "." for a name alone, "/" for one at the root.
+std::string folderOf(const std::string& path);
+
 // Whether anything (a link too, followed or not) is under the path.
 bool entryExists(const std::string& path);
 // What is under the path (`follow`: where links lead); false when nothing is.

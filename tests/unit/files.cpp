@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <functional>
 
+#include "platform/FolderEntries.h"
 #include "support/Expect.h"
 #include "support/Folders.h"
 #include "support/SysOverride.h"
@@ -58,6 +59,15 @@ TEST(Files, PatternMatchesExactlyOneCharacterForTheQuestionMark) {
   SysOverride sys;
   sys.failFrom(SysCall::unlink, EACCES);
   EXPECT_FAILURE(70, deleteNames({"TNVL.DAT"}, "test"));
+}
+
+TEST(Files, TheFolderOfAPath) {
+  const struct {
+    std::string path, folder;
+  } cases[] = {
+      {"units.txt", "."}, {"/units.txt", "/"}, {"a/b", "a"}, {"/x/y/z", "/x/y"}, {"../a", ".."}, {"a/", "a"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(folderOf(c.path), c.folder) << c.path;
 }
 
 TEST(Files, BlockFileReadsZeroPastTheEndAndWritesWhole) {
