@@ -63,7 +63,7 @@ void perRecord(benchmark::State& state) {
 }
 
 void yearFiguresOneWalk(benchmark::State& state) {
-  for (auto _ : state) benchmark::DoNotOptimize(logFigures(fixture().log.readStored(), currentYear));
+  for (auto _ : state) benchmark::DoNotOptimize(logFigures(fixture().log.readAll(), currentYear));
   perRecord(state);
 }
 
@@ -71,11 +71,11 @@ void yearFiguresOneWalk(benchmark::State& state) {
 void yearFiguresPerYear(benchmark::State& state) {
   for (auto _ : state) {
     for (int year = 80; year <= 89; ++year) {
-      benchmark::DoNotOptimize(yearCost(fixture().log.readStored(), static_cast<float>(year)));
+      benchmark::DoNotOptimize(yearCost(fixture().log.readAll(), static_cast<float>(year)));
       float foundFirst = 0;
-      benchmark::DoNotOptimize(yearMileage(fixture().log.readStored(), static_cast<float>(year), foundFirst));
+      benchmark::DoNotOptimize(yearMileage(fixture().log.readAll(), static_cast<float>(year), foundFirst));
     }
-    benchmark::DoNotOptimize(totalCost(fixture().log.readStored()));
+    benchmark::DoNotOptimize(totalCost(fixture().log.readAll()));
   }
   perRecord(state);
 }
@@ -84,13 +84,13 @@ void chartFromTheLog(benchmark::State& state) {
   ChartOptions options;
   options.value = static_cast<YearValue>(state.range(0));
   for (auto _ : state) {
-    benchmark::DoNotOptimize(yearChart(logFigures(fixture().log.readStored(), currentYear).years, options));
+    benchmark::DoNotOptimize(yearChart(logFigures(fixture().log.readAll(), currentYear).years, options));
   }
   perRecord(state);
 }
 
 void chartDrawingAlone(benchmark::State& state) {
-  const LogFigures figures = logFigures(fixture().log.readStored(), currentYear);
+  const LogFigures figures = logFigures(fixture().log.readAll(), currentYear);
   ChartOptions options;
   for (auto _ : state) benchmark::DoNotOptimize(yearChart(figures.years, options));
 }
@@ -107,7 +107,7 @@ void reportFromTheLog(benchmark::State& state) {
   std::size_t bytes = 0;
   for (auto _ : state) {
     const std::string page =
-        htmlReport(heading(), logFigures(fixture().log.readStored(), currentYear), logRecords(fixture().log));
+        htmlReport(heading(), logFigures(fixture().log.readAll(), currentYear), logRecords(fixture().log));
     bytes = page.size();
     benchmark::DoNotOptimize(page.data());
   }
@@ -116,7 +116,7 @@ void reportFromTheLog(benchmark::State& state) {
 }
 
 void reportPageAlone(benchmark::State& state) {
-  const LogFigures figures = logFigures(fixture().log.readStored(), currentYear);
+  const LogFigures figures = logFigures(fixture().log.readAll(), currentYear);
   const auto records = logRecords(fixture().log);
   for (auto _ : state) benchmark::DoNotOptimize(htmlReport(heading(), figures, records));
   perRecord(state);

@@ -5,6 +5,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <cstdint>
 #include <cstdlib>
 
 namespace tanvel {
@@ -64,8 +65,38 @@ std::string decimalPlaces(float value, int places) {
   return out;
 }
 
+namespace {
+
+// The shortest decimal of a single that is a whole number below 2^24 or whole cents
+// below 2^16, as every mileage and most costs are, without the general search: there
+// no other decimal of as few digits reads back as the same single, so the whole number
+// or the cents are it. Zero, where 0 and -0 differ, and every other value are left.
+char* shortCents(char* out, float value) {
+  const float magnitude = std::fabs(value);
+  if (value == 0 || !(magnitude < 16777216.0f)) return nullptr;
+  std::uint32_t cents = 0;
+  if (magnitude == std::floor(magnitude)) {
+    cents = static_cast<std::uint32_t>(magnitude) * 100u;
+  } else {
+    if (!(magnitude < 65536.0f)) return nullptr;
+    cents = static_cast<std::uint32_t>(std::lround(static_cast<double>(magnitude) * 100));
+    if (static_cast<float>(cents / 100.0) != magnitude) return nullptr;
+  }
+  if (value < 0) *out++ = '-';
+  out = std::to_chars(out, out + 16, cents / 100).ptr;
+  if (const std::uint32_t part = cents % 100; part != 0) {
+    *out++ = '.';
+    *out++ = static_cast<char>('0' + part / 10);
+    if (part % 10 != 0) *out++ = static_cast<char>('0' + part % 10);
+  }
+  return out;
+}
+
+}  // namespace
+
 std::string decimalText(float value) {
   char buf[64];
+  if (const char* end = shortCents(buf, value)) return std::string(buf, static_cast<std::size_t>(end - buf));
   const float magnitude = std::fabs(value);
   const bool plain = value == 0 || (magnitude >= 1e-4f && magnitude < 1e16f);
   const auto result = plain ? std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed)

@@ -23,6 +23,8 @@ const LogRecord& LogScanner::next() {
 
 std::vector<NumberedRecord> logRecords(const RecordFile& log) {
   std::vector<NumberedRecord> records;
+  // Set aside at once: a log of thousands of records would otherwise be copied as it grew.
+  records.reserve(std::min<std::size_t>(log.storedRecords(), LogScanner::lastRecord));
   LogScanner scanner(log);
   while (scanner.number() < LogScanner::lastRecord) {
     const LogRecord& record = scanner.next();

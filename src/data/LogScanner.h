@@ -14,7 +14,7 @@ namespace tanvel {
 class LogScanner {
  public:
   static constexpr int blockRecords = RecordFile::blockRecords;
-  static constexpr int lastRecord = StoredRecords::lastRecord;
+  static constexpr int lastRecord = RecordsRead::lastRecord;
 
   explicit LogScanner(const RecordFile& file) : file_(file) {}
 

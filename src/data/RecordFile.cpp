@@ -110,16 +110,16 @@ std::vector<LogRecord> RecordFile::readRecords(int first, int count) const {
   return records;
 }
 
-StoredRecords RecordFile::readStored() const {
-  StoredRecords stored;
+RecordsRead RecordFile::readAll() const {
+  RecordsRead stored;
   // Past the last addressable record the number check fails before anything is read.
   try {
-    recordNumber(static_cast<float>(StoredRecords::lastRecord + 1), "readRecord");
+    recordNumber(static_cast<float>(RecordsRead::lastRecord + 1), "readRecord");
   } catch (const Failure& f) {
     stored.failure = f;
   }
-  for (int first = 1; first <= StoredRecords::lastRecord; first += blockRecords) {
-    const auto count = static_cast<std::size_t>(std::min(blockRecords, StoredRecords::lastRecord - first + 1));
+  for (int first = 1; first <= RecordsRead::lastRecord; first += blockRecords) {
+    const auto count = static_cast<std::size_t>(std::min(blockRecords, RecordsRead::lastRecord - first + 1));
     const std::size_t at = stored.records.size();
     stored.records.resize(at + count);
     std::size_t held = 0;

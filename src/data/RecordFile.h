@@ -1,4 +1,4 @@
-// RecordFile: a log's records, one at a time or the whole file at once (readStored); the
+// RecordFile: a log's records, one at a time or the whole file at once (readAll); the
 // record file's name, its deletions, its replace and addRecords.
 #pragma once
 
@@ -9,7 +9,7 @@
 
 #include "core/Failure.h"
 #include "data/LogRecord.h"
-#include "data/StoredRecords.h"
+#include "data/RecordsRead.h"
 #include "platform/Files.h"
 
 namespace tanvel {
@@ -64,7 +64,9 @@ class RecordFile {
   static constexpr int blockRecords = 512;  // read in one go by the walks through a log
   // The whole file from record 1 on, read once in large blocks, with the failure that
   // ended the reading: the records the figures are worked out from.
-  StoredRecords readStored() const;
+  RecordsRead readAll() const;
+  // The records the file holds whole, free ones among them: room to set aside for a scan.
+  std::size_t storedRecords() const { return static_cast<std::size_t>(file_.size() / LogRecord::size); }
 
  private:
   BlockFile file_;

@@ -23,9 +23,12 @@ void appendCsvField(std::string& out, std::string_view field) {
     return;
   }
   out += '"';
-  for (char c : field) {
-    if (c == '"') out += '"';
-    out += c;
+  for (std::size_t start = 0;;) {
+    const std::size_t quote = std::min(field.find('"', start), field.size());
+    out.append(field, start, quote - start);
+    if (quote == field.size()) break;
+    out += "\"\"";
+    start = quote + 1;
   }
   out += '"';
 }
@@ -45,6 +48,19 @@ std::string csvText(std::string_view stored) {
   }
 }
 
+// A stored text as its field: printable ASCII, as most texts are, is its own UTF-8 and
+// goes across as it stands.
+void appendCsvText(std::string& out, std::string_view stored) {
+  const std::string_view text = trimmedField(stored);
+  bool ascii = true;
+  for (char c : text) ascii = ascii && c >= 32 && c < 127;
+  if (ascii) {
+    appendCsvField(out, text);
+  } else {
+    appendCsvField(out, csvText(stored));
+  }
+}
+
 std::string isoOf(const LogRecord& record, int currentYear) {
   const auto date = monthDayYear(record.date(), currentYear);
   return date ? isoText(*date) : std::string();
@@ -55,13 +71,13 @@ void appendCsvRow(std::string& out, const LogRecord& record, int number, int cur
   out += ',';
   out += decimalText(record.mileage());
   out += ',';
-  appendCsvField(out, csvText(record.service()));
+  appendCsvText(out, record.service());
   out += ",,";
   out += decimalText(record.cost());
   out += ',';
   out += std::to_string(number);
   out += ',';
-  appendCsvField(out, csvText(record.date()));
+  appendCsvText(out, record.date());
 }
 
 }  // namespace

@@ -12,7 +12,7 @@ namespace tanvel {
 
 // Every preset's scan ends at the same record, so one walk over the log gives each
 // preset the history its own walk would.
-std::array<ServiceHistory, 10> serviceHistories(const StoredRecords& log, const PresetTable& presets) {
+std::array<ServiceHistory, 10> serviceHistories(const RecordsRead& log, const PresetTable& presets) {
   constexpr std::size_t matched = ServiceHistory::matchedLength;
   std::array<ServiceHistory, 10> histories{};
   std::array<bool, 10> foundFirst{};

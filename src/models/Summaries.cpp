@@ -9,7 +9,7 @@ namespace tanvel {
 
 float recordYear(const LogRecord& record) { return numberValue(record.date().substr(6, 2)); }
 
-float totalCost(const StoredRecords& log) {
+float totalCost(const RecordsRead& log) {
   float total = 0;
   RecordWalk walk(log);
   for (;;) {
@@ -20,7 +20,7 @@ float totalCost(const StoredRecords& log) {
   return total;
 }
 
-float yearCost(const StoredRecords& log, float year) {
+float yearCost(const RecordsRead& log, float year) {
   float total = 0;
   RecordWalk walk(log);
   for (;;) {
@@ -31,7 +31,7 @@ float yearCost(const StoredRecords& log, float year) {
   return total;
 }
 
-YearMileage yearMileage(const StoredRecords& log, float year, float& foundFirst) {
+YearMileage yearMileage(const RecordsRead& log, float year, float& foundFirst) {
   YearMileage result;
   float firstMileage = 0;
   // The mileage of the record before the current one; at record 1 the stop below cannot
@@ -57,7 +57,7 @@ YearMileage yearMileage(const StoredRecords& log, float year, float& foundFirst)
   }
 }
 
-LogSummary logSummary(const StoredRecords& log, std::optional<int> year) {
+LogSummary logSummary(const RecordsRead& log, std::optional<int> year) {
   LogSummary summary;
   summary.totalCost = totalCost(log);
   summary.year = year;

@@ -55,7 +55,7 @@ std::optional<float> yearValue(const YearFigure& figure, YearValue kind) {
 //   one record ends it for every year below its own at once; the mileage is then that
 //   of the record before it less that of Y's first record.
 // The walk goes on until each of them has ended, and fails where one of them would.
-LogFigures logFigures(const StoredRecords& log, int currentYear) {
+LogFigures logFigures(const RecordsRead& log, int currentYear) {
   LogFigures figures;
   std::array<YearScan, 100> years{};
   int stoppedBelow = 0;  // yearMileage has ended for every year below this one

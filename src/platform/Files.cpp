@@ -699,6 +699,12 @@ std::size_t BlockFile::read(std::uint64_t offset, std::uint8_t* out, std::size_t
   return done;
 }
 
+std::uint64_t BlockFile::size() const {
+  struct stat st {};
+  if (fd_ < 0 || sys::calls().fstat(fd_, &st) != 0 || st.st_size < 0) return 0;
+  return static_cast<std::uint64_t>(st.st_size);
+}
+
 std::uint64_t BlockFile::checkWritable(const char* where) const {
   if (fd_ < 0) throw Failure{Failure::badFileNumber, where};
   if (readOnlyError_ != 0) {

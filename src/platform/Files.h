@@ -221,6 +221,9 @@ class BlockFile {
 
   // Gives how many of the bytes the file held; the rest, past its end, are zero.
   std::size_t read(std::uint64_t offset, std::uint8_t* out, std::size_t count, const char* where) const;
+  // The bytes the file holds now: 0 for one opened for reading that does not exist, and
+  // for one whose size cannot be told (then reading tells what is wrong).
+  std::uint64_t size() const;
   // Writes the bytes, however many, and flushes them to the disk once before it
   // returns. Fails with 53, writing nothing, when the file is no longer the one of its
   // name in the current directory (removed or replaced since it was opened). A write

@@ -2,7 +2,11 @@
 // the shortest decimal they read back from.
 #include <gtest/gtest.h>
 
+#include <charconv>
 #include <cmath>
+#include <cstdint>
+#include <string>
+#include <vector>
 
 #include "core/Date.h"
 #include "import/DateFormat.h"
@@ -23,6 +27,24 @@ TEST(ImportForms, NumbersAreTheShortestDecimalThatReadsBack) {
     const DecimalReading back = readDecimal(text, false);
     ASSERT_TRUE(back.value);
     EXPECT_EQ(*back.value, value);
+  }
+}
+
+// Whole numbers and whole cents take a short way; it must give what the shortest
+// round-trip conversion gives, up to and past the bounds where it stops.
+TEST(ImportForms, WholeNumbersAndCentsAreWrittenAsTheShortestConversionWritesThem) {
+  const auto shortest = [](float value) {
+    char buf[64];
+    return std::string(buf, std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed).ptr);
+  };
+  std::vector<float> values = {-0.0f, 0.01f, 0.05f, 0.1f, 0.99f, 1.005f, 65535.99f, 65536.01f, 65536.5f,
+                               16777215, 16777216, 16777218, 131072.02f, 0.015625f, 1234.5f};
+  for (std::uint32_t cents = 1; cents < 6553600; cents += 7919) values.push_back(static_cast<float>(cents / 100.0));
+  for (std::uint32_t whole = 1; whole < (1u << 24); whole += 104729) values.push_back(static_cast<float>(whole));
+  for (const float value : values) {
+    SCOPED_TRACE(value);
+    EXPECT_EQ(decimalText(value), shortest(value));
+    EXPECT_EQ(decimalText(-value), shortest(-value));
   }
 }
 

@@ -115,7 +115,7 @@ TEST(IncludeDirections, AnUpwardOrSidewaysIncludeIsCaught) {
   EXPECT_EQ(violations(planted).size(), planted.size());
   EXPECT_TRUE(violations({{"reports/PrintLog.cpp", "models/Summaries.h"},
                           {"platform/tty/KeyDecoder.cpp", "core/Cp437.h"},
-                          {"models/Summaries.h", "data/StoredRecords.h"},
+                          {"models/Summaries.h", "data/RecordsRead.h"},
                           {"main.cpp", "app/App.h"}})
                   .empty());
 }

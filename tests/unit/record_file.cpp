@@ -168,11 +168,11 @@ TEST_F(RecordFileTest, TheStoredRecordsWalkAsReadingRecordByRecordDoes) {
     SCOPED_TRACE(c.what);
     if (c.held > 0) folder.write("TNVL1.DAT", c.bytes);
     ASSERT_EQ(file.openForReading(" 1 "), c.held > 0);
-    const StoredRecords stored = file.readStored();
+    const RecordsRead stored = file.readAll();
     RecordWalk walk(stored);
-    for (int n = 1; n <= StoredRecords::lastRecord; ++n) {
+    for (int n = 1; n <= RecordsRead::lastRecord; ++n) {
       const LogRecord& record = walk.next();
-      if (n <= c.held + 1 || n == StoredRecords::lastRecord) {
+      if (n <= c.held + 1 || n == RecordsRead::lastRecord) {
         ASSERT_EQ(asBytes(record), asBytes(file.readRecord(static_cast<float>(n)))) << n;
       } else {
         ASSERT_EQ(asBytes(record), std::string(128, '\0')) << n;
@@ -203,7 +203,7 @@ TEST_F(RecordFileTest, AFailedReadEndsTheStoredRecordsWhereTheWalkReachesIt) {
   }
   SysOverride sys;
   sys.fail(SysCall::pread, EIO, 2);
-  const StoredRecords stored = file.readStored();
+  const RecordsRead stored = file.readAll();
   EXPECT_EQ(stored.records.size(), 512u);
   RecordWalk walk(stored);
   for (int n = 1; n <= 512; ++n) EXPECT_EQ(walk.next().mileage(), static_cast<float>(n));
@@ -212,7 +212,7 @@ TEST_F(RecordFileTest, AFailedReadEndsTheStoredRecordsWhereTheWalkReachesIt) {
 
   sys.clearFailures();
   const int before = sys.count(SysCall::pread);
-  EXPECT_EQ(file.readStored().records.size(), 600u);
+  EXPECT_EQ(file.readAll().records.size(), 600u);
   EXPECT_EQ(sys.count(SysCall::pread) - before, scannerReads) << "read once, in the walk's blocks";
 }
 

@@ -60,7 +60,7 @@ struct Chart final : Command {
     const bool refused = colourRefused();
     options.colour = standardOutputIsTerminal() && !refused;
     if (what == "economy") return economyChart(context, options);
-    const LogFigures figures = logFigures(context.records.readStored(), context.today.year);
+    const LogFigures figures = logFigures(context.records.readAll(), context.today.year);
     const std::string heading = chartHeading(options.value, context.units);
     if (figures.years.empty()) {
       context.out << context.logName() << " has no records with a year to chart\n";

@@ -48,7 +48,7 @@ struct Due final : Command {
                                   milesText(*forecast.todayMileage) + " " +
                                   distanceName(context.units.distance) + ", as tanvel forecast estimates it");
     }
-    context.out << dueReport(serviceHistories(context.records.readStored(), context.presets), context.presets,
+    context.out << dueReport(serviceHistories(context.records.readAll(), context.presets), context.presets,
                              context.log, mileage, onlyDue, json, context.today.year, context.units);
     return 0;
   }

@@ -38,7 +38,7 @@ struct Summary final : Command {
 
   int run(Context& context) override {
     const std::optional<int> asked = year >= 0 ? std::optional<int>(year) : std::nullopt;
-    context.out << summaryReport(logSummary(context.records.readStored(), asked), context.log, json, context.units);
+    context.out << summaryReport(logSummary(context.records.readAll(), asked), context.log, json, context.units);
     if (!json) context.out << fuelLine(context);
     return 0;
   }

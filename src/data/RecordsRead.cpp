@@ -1,5 +1,5 @@
 // The walk through a log's stored records, failing where its file's reading failed.
-#include "data/StoredRecords.h"
+#include "data/RecordsRead.h"
 
 namespace tanvel {
 

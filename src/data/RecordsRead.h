@@ -1,4 +1,4 @@
-// StoredRecords and RecordWalk: a log's record file as read, and the walk the figures take.
+// RecordsRead and RecordWalk: a log's record file as read, and the walk the figures take.
 #pragma once
 
 #include <vector>
@@ -11,7 +11,7 @@ namespace tanvel {
 // What a log's record file gave when it was read from record 1 on, so that the figures
 // are worked out from values and still end, or fail, where reading the file record by
 // record would.
-struct StoredRecords {
+struct RecordsRead {
   static constexpr int lastRecord = 32767;  // the last a record number can address
 
   // Record k at k - 1: the records the file holds, up to its end, a read that failed or
@@ -28,14 +28,14 @@ struct StoredRecords {
 // fails at `failsAt` as the read did.
 class RecordWalk {
  public:
-  explicit RecordWalk(const StoredRecords& stored) : stored_(stored) {}
+  explicit RecordWalk(const RecordsRead& stored) : stored_(stored) {}
 
   // The record after the one last handed out; its number is number().
   const LogRecord& next();
   int number() const { return number_; }
 
  private:
-  const StoredRecords& stored_;
+  const RecordsRead& stored_;
   LogRecord pastEnd_{};
   int number_ = 0;
 };
