@@ -1,6 +1,7 @@
-// LogScanner: the one walk through an open log, in large blocks.
+// LogScanner, logRecords and logRecordGists: the walks through an open log, in large blocks.
 #pragma once
 
+#include <array>
 #include <vector>
 
 #include "data/RecordFile.h"
@@ -13,8 +14,8 @@ namespace tanvel {
 // with every addressable record in use ends in the error screen as it always has.
 class LogScanner {
  public:
-  static constexpr int blockRecords = 512;
-  static constexpr int lastRecord = 32767;
+  static constexpr int blockRecords = RecordFile::blockRecords;
+  static constexpr int lastRecord = RecordsRead::lastRecord;
 
   explicit LogScanner(const RecordFile& file) : file_(file) {}
 
@@ -28,5 +29,21 @@ class LogScanner {
   int blockFirst_ = 1;
   int number_ = 0;
 };
+
+// The records of a log in record order, from record 1 up to its end: the first free
+// record, whose date begins with a zero byte (the end the printed log stops at), or the
+// last addressable record of a log that has no free one.
+std::vector<NumberedRecord> logRecords(const RecordFile& log);
+
+// What the fuel figures take of a record: its date as stored, its mileage, its cost.
+struct RecordGist {
+  std::array<char, LogRecord::dateWidth> date;
+  float mileage;
+  float cost;
+};
+// Those of logRecords' records, record 1 first, read without holding the records: a
+// log of 32,767 fills is an eighth of the memory this way.
+std::vector<RecordGist> logRecordGists(const RecordFile& log);
+std::vector<RecordGist> recordGists(const std::vector<NumberedRecord>& records);
 
 }  // namespace tanvel
