@@ -34,17 +34,6 @@ std::vector<NumberedRecord> logRecords(const RecordFile& log) {
   return records;
 }
 
-namespace {
-
-RecordGist gistOf(const LogRecord& record) {
-  RecordGist gist{{}, record.mileage(), record.cost()};
-  const std::string_view date = record.date();
-  std::copy(date.begin(), date.end(), gist.date.begin());
-  return gist;
-}
-
-}  // namespace
-
 std::vector<RecordGist> logRecordGists(const RecordFile& log) {
   std::vector<RecordGist> gists;
   gists.reserve(std::min<std::size_t>(log.storedRecords(), LogScanner::lastRecord));
@@ -52,15 +41,8 @@ std::vector<RecordGist> logRecordGists(const RecordFile& log) {
   while (scanner.number() < LogScanner::lastRecord) {
     const LogRecord& record = scanner.next();
     if (record.isFree()) break;
-    gists.push_back(gistOf(record));
+    gists.push_back(RecordGist::of(record));
   }
-  return gists;
-}
-
-std::vector<RecordGist> recordGists(const std::vector<NumberedRecord>& records) {
-  std::vector<RecordGist> gists;
-  gists.reserve(records.size());
-  for (const NumberedRecord& record : records) gists.push_back(gistOf(record.record));
   return gists;
 }
 

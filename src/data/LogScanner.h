@@ -1,7 +1,6 @@
 // LogScanner, logRecords and logRecordGists: the walks through an open log, in large blocks.
 #pragma once
 
-#include <array>
 #include <vector>
 
 #include "data/RecordFile.h"
@@ -35,15 +34,8 @@ class LogScanner {
 // last addressable record of a log that has no free one.
 std::vector<NumberedRecord> logRecords(const RecordFile& log);
 
-// What the fuel figures take of a record: its date as stored, its mileage, its cost.
-struct RecordGist {
-  std::array<char, LogRecord::dateWidth> date;
-  float mileage;
-  float cost;
-};
-// Those of logRecords' records, record 1 first, read without holding the records: a
+// The gists of logRecords' records, record 1 first, read without holding the records: a
 // log of 32,767 fills is an eighth of the memory this way.
 std::vector<RecordGist> logRecordGists(const RecordFile& log);
-std::vector<RecordGist> recordGists(const std::vector<NumberedRecord>& records);
 
 }  // namespace tanvel

@@ -66,7 +66,10 @@ double economyFigure(double distance, double volume, EconomyForm form) {
 
 Economy fuelEconomy(std::vector<FillLine> fills, int log, const std::vector<NumberedRecord>& records,
                     int currentYear, const EconomyUnits& units) {
-  return fuelEconomy(std::move(fills), log, recordGists(records), currentYear, units);
+  std::vector<RecordGist> gists;
+  gists.reserve(records.size());
+  for (const NumberedRecord& record : records) gists.push_back(RecordGist::of(record.record));
+  return fuelEconomy(std::move(fills), log, gists, currentYear, units);
 }
 
 Economy fuelEconomy(std::vector<FillLine> fills, int log, const std::vector<RecordGist>& records,

@@ -7,7 +7,6 @@
 
 #include "data/FuelFile.h"
 #include "data/LogRecord.h"
-#include "data/LogScanner.h"
 
 // Fuel economy from a log's fill-ups. A tank runs from one full fill to the next and
 // holds every partial fill between: its distance is the mileage from full to full, its
