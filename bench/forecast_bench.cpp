@@ -12,7 +12,7 @@
 #include "cli/CommandLine.h"
 #include "formats/ICalendar.h"
 #include "models/Forecast.h"
-#include "models/LogListing.h"
+#include "data/LogScanner.h"
 #include "support/Harness.h"
 
 namespace {

@@ -14,7 +14,7 @@
 #include "cli/CommandLine.h"
 #include "formats/Chart.h"
 #include "formats/HtmlReport.h"
-#include "models/LogListing.h"
+#include "data/LogScanner.h"
 #include "models/Summaries.h"
 #include "support/Harness.h"
 
@@ -63,7 +63,7 @@ void perRecord(benchmark::State& state) {
 }
 
 void yearFiguresOneWalk(benchmark::State& state) {
-  for (auto _ : state) benchmark::DoNotOptimize(logFigures(fixture().log, currentYear));
+  for (auto _ : state) benchmark::DoNotOptimize(logFigures(fixture().log.readAll(), currentYear));
   perRecord(state);
 }
 
@@ -71,11 +71,11 @@ void yearFiguresOneWalk(benchmark::State& state) {
 void yearFiguresPerYear(benchmark::State& state) {
   for (auto _ : state) {
     for (int year = 80; year <= 89; ++year) {
-      benchmark::DoNotOptimize(yearCost(fixture().log, static_cast<float>(year)));
+      benchmark::DoNotOptimize(yearCost(fixture().log.readAll(), static_cast<float>(year)));
       float foundFirst = 0;
-      benchmark::DoNotOptimize(yearMileage(fixture().log, static_cast<float>(year), foundFirst));
+      benchmark::DoNotOptimize(yearMileage(fixture().log.readAll(), static_cast<float>(year), foundFirst));
     }
-    benchmark::DoNotOptimize(totalCost(fixture().log));
+    benchmark::DoNotOptimize(totalCost(fixture().log.readAll()));
   }
   perRecord(state);
 }
@@ -83,12 +83,14 @@ void yearFiguresPerYear(benchmark::State& state) {
 void chartFromTheLog(benchmark::State& state) {
   ChartOptions options;
   options.value = static_cast<YearValue>(state.range(0));
-  for (auto _ : state) benchmark::DoNotOptimize(yearChart(logFigures(fixture().log, currentYear).years, options));
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(yearChart(logFigures(fixture().log.readAll(), currentYear).years, options));
+  }
   perRecord(state);
 }
 
 void chartDrawingAlone(benchmark::State& state) {
-  const LogFigures figures = logFigures(fixture().log, currentYear);
+  const LogFigures figures = logFigures(fixture().log.readAll(), currentYear);
   ChartOptions options;
   for (auto _ : state) benchmark::DoNotOptimize(yearChart(figures.years, options));
 }
@@ -105,7 +107,7 @@ void reportFromTheLog(benchmark::State& state) {
   std::size_t bytes = 0;
   for (auto _ : state) {
     const std::string page =
-        htmlReport(heading(), logFigures(fixture().log, currentYear), logRecords(fixture().log));
+        htmlReport(heading(), logFigures(fixture().log.readAll(), currentYear), logRecords(fixture().log));
     bytes = page.size();
     benchmark::DoNotOptimize(page.data());
   }
@@ -114,7 +116,7 @@ void reportFromTheLog(benchmark::State& state) {
 }
 
 void reportPageAlone(benchmark::State& state) {
-  const LogFigures figures = logFigures(fixture().log, currentYear);
+  const LogFigures figures = logFigures(fixture().log.readAll(), currentYear);
   const auto records = logRecords(fixture().log);
   for (auto _ : state) benchmark::DoNotOptimize(htmlReport(heading(), figures, records));
   perRecord(state);

@@ -1,4 +1,4 @@
-// LogRecord: one 128-byte record of a log, by value.
+// LogRecord and NumberedRecord: one 128-byte record of a log, by value.
 #pragma once
 
 #include <array>
@@ -38,5 +38,11 @@ struct LogRecord {
   void setNumber(std::size_t offset, float value);  // the packed number and two blanks
 };
 static_assert(sizeof(LogRecord) == LogRecord::size, "records are read straight into memory");
+
+// A record and its number in the log.
+struct NumberedRecord {
+  int number;
+  LogRecord record;
+};
 
 }  // namespace tanvel

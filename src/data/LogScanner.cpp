@@ -1,5 +1,5 @@
-// The one walk through a log, in blocks of records, so that the reports and the command
-// line read a large log without a system call per record.
+// The walks through an open log, in blocks of records, so that the printed log, the
+// import and the command line read a large log without a system call per record.
 #include "data/LogScanner.h"
 
 #include <algorithm>
@@ -19,6 +19,19 @@ const LogRecord& LogScanner::next() {
     }
   }
   return block_[index];
+}
+
+std::vector<NumberedRecord> logRecords(const RecordFile& log) {
+  std::vector<NumberedRecord> records;
+  // Set aside at once: a log of thousands of records would otherwise be copied as it grew.
+  records.reserve(std::min<std::size_t>(log.storedRecords(), LogScanner::lastRecord));
+  LogScanner scanner(log);
+  while (scanner.number() < LogScanner::lastRecord) {
+    const LogRecord& record = scanner.next();
+    if (record.isFree()) return records;
+    records.push_back({scanner.number(), record});
+  }
+  return records;
 }
 
 }  // namespace tanvel

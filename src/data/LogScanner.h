@@ -1,4 +1,4 @@
-// LogScanner: the one walk through an open log, in large blocks.
+// LogScanner and logRecords: the walks through an open log, in large blocks.
 #pragma once
 
 #include <vector>
@@ -13,8 +13,8 @@ namespace tanvel {
 // with every addressable record in use ends in the error screen as it always has.
 class LogScanner {
  public:
-  static constexpr int blockRecords = 512;
-  static constexpr int lastRecord = 32767;
+  static constexpr int blockRecords = RecordFile::blockRecords;
+  static constexpr int lastRecord = RecordsRead::lastRecord;
 
   explicit LogScanner(const RecordFile& file) : file_(file) {}
 
@@ -28,5 +28,10 @@ class LogScanner {
   int blockFirst_ = 1;
   int number_ = 0;
 };
+
+// The records of a log in record order, from record 1 up to its end: the first free
+// record, whose date begins with a zero byte (the end the printed log stops at), or the
+// last addressable record of a log that has no free one.
+std::vector<NumberedRecord> logRecords(const RecordFile& log);
 
 }  // namespace tanvel

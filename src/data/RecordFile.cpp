@@ -2,6 +2,7 @@
 // deletion under every case of the name.
 #include "data/RecordFile.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <utility>
@@ -107,6 +108,36 @@ std::vector<LogRecord> RecordFile::readRecords(int first, int count) const {
                records.size() * LogRecord::size, "readRecord");
   }
   return records;
+}
+
+RecordsRead RecordFile::readAll() const {
+  RecordsRead stored;
+  // Past the last addressable record the number check fails before anything is read.
+  try {
+    recordNumber(static_cast<float>(RecordsRead::lastRecord + 1), "readRecord");
+  } catch (const Failure& f) {
+    stored.failure = f;
+  }
+  for (int first = 1; first <= RecordsRead::lastRecord; first += blockRecords) {
+    const auto count = static_cast<std::size_t>(std::min(blockRecords, RecordsRead::lastRecord - first + 1));
+    const std::size_t at = stored.records.size();
+    stored.records.resize(at + count);
+    std::size_t held = 0;
+    try {
+      held = file_.read(offsetOf(first), reinterpret_cast<std::uint8_t*>(stored.records.data() + at),
+                        count * LogRecord::size, "readRecord");
+    } catch (const Failure& f) {
+      stored.records.resize(at);
+      stored.failsAt = first;
+      stored.failure = f;
+      return stored;
+    }
+    if (held < count * LogRecord::size) {
+      stored.records.resize(at + (held + LogRecord::size - 1) / LogRecord::size);
+      return stored;
+    }
+  }
+  return stored;
 }
 
 RecordsAdded addRecords(RecordFile& log, DirectoryFile& directory, int slot, std::string_view numberField,

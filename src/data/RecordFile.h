@@ -1,15 +1,15 @@
-// RecordFile: a log's records; the record file's name, its deletions, its replace and addRecords.
+// RecordFile: a log's records, one at a time or the whole file at once (readAll); the
+// record file's name, its deletions, its replace and addRecords.
 #pragma once
 
-#include <optional>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "core/Failure.h"
-#include "core/Failure.h"
 #include "data/LogRecord.h"
+#include "data/RecordsRead.h"
 #include "platform/Files.h"
 
 namespace tanvel {
@@ -61,6 +61,10 @@ class RecordFile {
   // Records first, first + 1, ... up to count of them, read in one go (first >= 1);
   // for scans that walk the whole log.
   std::vector<LogRecord> readRecords(int first, int count) const;
+  static constexpr int blockRecords = 512;  // read in one go by the walks through a log
+  // The whole file from record 1 on, read once in large blocks, with the failure that
+  // ended the reading: the records the figures are worked out from.
+  RecordsRead readAll() const;
   // The records the file holds whole, free ones among them: room to set aside for a scan.
   std::size_t storedRecords() const { return static_cast<std::size_t>(file_.size() / LogRecord::size); }
 

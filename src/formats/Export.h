@@ -6,7 +6,7 @@
 
 #include "data/DirectoryFile.h"
 #include "data/PresetTable.h"
-#include "models/LogListing.h"
+#include "data/LogRecord.h"
 
 #include "core/LogUnits.h"
 

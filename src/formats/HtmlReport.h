@@ -8,7 +8,7 @@
 #include "core/Date.h"
 #include "core/LocalNumbers.h"
 #include "core/LogUnits.h"
-#include "models/LogListing.h"
+#include "data/LogRecord.h"
 #include "models/YearFigures.h"
 
 // A log's history as one self-contained HTML5 file to read or to print: nothing in it

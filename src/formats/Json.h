@@ -11,7 +11,7 @@
 #include "core/LogUnits.h"
 #include "core/Numbers.h"
 #include "data/DirectoryEntry.h"
-#include "models/LogListing.h"
+#include "data/LogRecord.h"
 
 namespace tanvel {
 

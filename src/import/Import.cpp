@@ -217,6 +217,7 @@ class Checker {
 
  private:
   std::string gaveUp_;  // the rule whose pattern gave up, as a problem names it
+  PatternSteps patternSteps_;  // shared by every match of the file
 
   void problem(int line, const std::string& what) {
     result_.problems.push_back(fileName_ + ":" + std::to_string(line) + ": " + what);
@@ -378,7 +379,8 @@ class Checker {
       const std::string whole = wholeRowTested_ ? joined(row) : std::string();
       for (const ResolvedIf& r : ifs_) {
         std::string error;
-        const bool match = r.block->test.pattern.matches(r.column ? std::string_view(row[*r.column].text) : whole, error);
+        const bool match = r.block->test.pattern.matches(r.column ? std::string_view(row[*r.column].text) : whole,
+                                                         patternSteps_, error);
         if (!error.empty()) {
           gaveUp_ = rules_.name + ":" + std::to_string(r.block->line) + ": " + r.block->test.shown;
           problem(line, gaveUp_ + ": " + error);
@@ -621,7 +623,7 @@ class Checker {
       if (!plain) return false;
       for (const ServiceMap& map : rules_.maps) {
         std::string error;
-        const bool match = map.text ? trimmed(*plain) == *map.text : map.pattern->matches(*plain, error);
+        const bool match = map.text ? trimmed(*plain) == *map.text : map.pattern->matches(*plain, patternSteps_, error);
         if (!error.empty()) {
           gaveUp_ = rules_.name + ":" + std::to_string(map.line) + ": " + map.shown;
           problem(field, source->name, gaveUp_ + ": " + error);

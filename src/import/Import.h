@@ -14,7 +14,6 @@
 #include "data/PresetTable.h"
 #include "data/RecordFile.h"
 #include "data/UnitsFile.h"
-#include "models/LogListing.h"
 
 namespace tanvel {
 

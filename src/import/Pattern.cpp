@@ -4,6 +4,7 @@
 #define PCRE2_CODE_UNIT_WIDTH 8
 #include <pcre2.h>
 
+#include <algorithm>
 #include <new>
 
 #include "platform/SharedLibrary.h"
@@ -48,6 +49,10 @@ struct Pattern::Compiled {
 
 namespace {
 
+// The limit of a match's first run: what a cell's pattern takes (a handful of steps) and
+// more, so that the budget is charged that for most matches.
+constexpr std::uint64_t firstLimit = 16;
+
 std::string errorText(int error) {
   PCRE2_UCHAR message[256];
   if (pcre2().pcre2_get_error_message(error, message, sizeof message) < 0) return "error " + std::to_string(error);
@@ -73,23 +78,33 @@ Pattern::Pattern(std::string_view expression, bool caseless) {
   compiled_->match = pcre2().pcre2_match_data_create_from_pattern(code, nullptr);
   compiled_->context = pcre2().pcre2_match_context_create(nullptr);
   if (!compiled_->match || !compiled_->context) throw std::bad_alloc();
-  // A tenth of PCRE2's own limit: a cell's pattern needs far less, and one that
-  // backtracks without end is met on every row, with the folder locked.
-  pcre2().pcre2_set_match_limit(compiled_->context, patternMatchLimit);
 }
 
 Pattern::~Pattern() = default;
 Pattern::Pattern(Pattern&&) noexcept = default;
 Pattern& Pattern::operator=(Pattern&&) noexcept = default;
 
-bool Pattern::matches(std::string_view text, std::string& error) const {
+bool Pattern::matches(std::string_view text, PatternSteps& steps, std::string& error) const {
   if (!compiled_) return false;
-  const int result = pcre2().pcre2_match(compiled_->code, reinterpret_cast<PCRE2_SPTR>(text.data()), text.size(), 0, 0,
-                                 compiled_->match, compiled_->context);
-  if (result >= 0) return true;
-  if (result == PCRE2_ERROR_NOMEMORY) throw std::bad_alloc();
-  if (result != PCRE2_ERROR_NOMATCH) error = errorText(result);
-  return false;
+  // PCRE2 tells only whether a match stayed within its limit, not the steps it took; so
+  // a match runs under limits growing fourfold and is charged each limit it ran under:
+  // at most about five times its steps, and a cell's match runs once.
+  for (std::uint64_t limit = firstLimit;; limit *= 4) {
+    limit = std::min({limit, std::uint64_t{patternMatchLimit}, steps.left});
+    if (limit == 0) {
+      error = "the " + std::to_string(patternStepBudget) + " steps all the rows' matches may take are spent";
+      return false;
+    }
+    pcre2().pcre2_set_match_limit(compiled_->context, static_cast<uint32_t>(limit));
+    const int result = pcre2().pcre2_match(compiled_->code, reinterpret_cast<PCRE2_SPTR>(text.data()), text.size(), 0,
+                                           0, compiled_->match, compiled_->context);
+    steps.left -= limit;
+    if (result >= 0) return true;
+    if (result == PCRE2_ERROR_NOMEMORY) throw std::bad_alloc();
+    if (result == PCRE2_ERROR_MATCHLIMIT && limit < patternMatchLimit) continue;
+    if (result != PCRE2_ERROR_NOMATCH) error = errorText(result);
+    return false;
+  }
 }
 
 }  // namespace tanvel

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "data/FuelFile.h"
-#include "models/LogListing.h"
+#include "data/LogRecord.h"
 
 // Fuel economy from a log's fill-ups. A tank runs from one full fill to the next and
 // holds every partial fill between: its distance is the mileage from full to full, its

@@ -8,7 +8,7 @@
 #include "core/Date.h"
 #include "data/IntervalsFile.h"
 #include "data/PresetTable.h"
-#include "models/LogListing.h"
+#include "data/LogRecord.h"
 #include "models/RecordDates.h"
 
 // When each service falls due, by mileage and by day, whichever comes first.

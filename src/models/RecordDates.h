@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "core/Date.h"
-#include "models/LogListing.h"
+#include "data/LogRecord.h"
 
 // Records whose date contradicts the order of the mileage: one typed with the wrong year
 // otherwise puts one record's date beside another's mileage in every figure by time.

@@ -6,14 +6,13 @@
 #include <cstring>
 #include <vector>
 
-#include "data/LogScanner.h"
 #include "models/Saturated.h"
 
 namespace tanvel {
 
 // Every preset's scan ends at the same record, so one walk over the log gives each
 // preset the history its own walk would.
-std::array<ServiceHistory, 10> serviceHistories(const RecordFile& log, const PresetTable& presets) {
+std::array<ServiceHistory, 10> serviceHistories(const RecordsRead& log, const PresetTable& presets) {
   constexpr std::size_t matched = ServiceHistory::matchedLength;
   std::array<ServiceHistory, 10> histories{};
   std::array<bool, 10> foundFirst{};
@@ -21,9 +20,9 @@ std::array<ServiceHistory, 10> serviceHistories(const RecordFile& log, const Pre
   for (std::size_t k = 0; k < histories.size(); ++k) {
     if (presets.entries[k].size() == matched) candidates.push_back(k);
   }
-  LogScanner scanner(log);
+  RecordWalk walk(log);
   for (;;) {
-    const LogRecord& record = scanner.next();
+    const LogRecord& record = walk.next();
     const char* service = record.service().data();
     if (service[0] == '\0') break;
     for (std::size_t k : candidates) {

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "data/PresetTable.h"
-#include "data/RecordFile.h"
+#include "data/RecordsRead.h"
 
 namespace tanvel {
 
@@ -31,6 +31,6 @@ struct ServiceHistory {
 
 // One history per preset, entry k - 1 for key Fk, from record 1 to the log's end: the
 // first record whose service begins with a zero byte.
-std::array<ServiceHistory, 10> serviceHistories(const RecordFile& log, const PresetTable& presets);
+std::array<ServiceHistory, 10> serviceHistories(const RecordsRead& log, const PresetTable& presets);
 
 }  // namespace tanvel

@@ -3,44 +3,43 @@
 #include "models/Summaries.h"
 
 #include "console/Format.h"
-#include "data/LogScanner.h"
 #include "models/Saturated.h"
 
 namespace tanvel {
 
 float recordYear(const LogRecord& record) { return numberValue(record.date().substr(6, 2)); }
 
-float totalCost(const RecordFile& log) {
+float totalCost(const RecordsRead& log) {
   float total = 0;
-  LogScanner scanner(log);
+  RecordWalk walk(log);
   for (;;) {
-    const LogRecord& record = scanner.next();
+    const LogRecord& record = walk.next();
     if (!(record.mileage() >= 1)) break;
     total = saturated(total + record.cost());
   }
   return total;
 }
 
-float yearCost(const RecordFile& log, float year) {
+float yearCost(const RecordsRead& log, float year) {
   float total = 0;
-  LogScanner scanner(log);
+  RecordWalk walk(log);
   for (;;) {
-    const LogRecord& record = scanner.next();
+    const LogRecord& record = walk.next();
     if (record.isFree()) break;
     if (recordYear(record) == year) total = saturated(total + record.cost());
   }
   return total;
 }
 
-YearMileage yearMileage(const RecordFile& log, float year, float& foundFirst) {
+YearMileage yearMileage(const RecordsRead& log, float year, float& foundFirst) {
   YearMileage result;
   float firstMileage = 0;
   // The mileage of the record before the current one; at record 1 the stop below cannot
   // come before a first mileage is found, so its 0 is never used.
   float previousMileage = 0;
-  LogScanner scanner(log);
+  RecordWalk walk(log);
   for (;;) {
-    const LogRecord& record = scanner.next();
+    const LogRecord& record = walk.next();
     const float recordYearValue = recordYear(record);
     if ((year < recordYearValue || recordYearValue == 0) && firstMileage == 0) {
       result.noRecords = true;
@@ -58,7 +57,7 @@ YearMileage yearMileage(const RecordFile& log, float year, float& foundFirst) {
   }
 }
 
-LogSummary logSummary(const RecordFile& log, std::optional<int> year) {
+LogSummary logSummary(const RecordsRead& log, std::optional<int> year) {
   LogSummary summary;
   summary.totalCost = totalCost(log);
   summary.year = year;

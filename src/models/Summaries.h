@@ -4,7 +4,7 @@
 #include <optional>
 
 #include "data/LogRecord.h"
-#include "data/RecordFile.h"
+#include "data/RecordsRead.h"
 
 namespace tanvel {
 
@@ -14,12 +14,12 @@ float recordYear(const LogRecord& record);
 
 // The costs of the records from record 1 on; the first record with a mileage below 1
 // ends the sum, whatever follows it.
-float totalCost(const RecordFile& log);
+float totalCost(const RecordsRead& log);
 
 // The costs of the records of one year (as recordYear reads it) up to the log's end (a
 // date beginning with a zero byte); records of other years are passed over wherever
 // they stand.
-float yearCost(const RecordFile& log, float year);
+float yearCost(const RecordsRead& log, float year);
 
 struct YearMileage {
   bool noRecords = false;
@@ -31,7 +31,7 @@ struct YearMileage {
 // was found, the year has no records, so a year whose first record has mileage 0 ends
 // as a year without records. `foundFirst` is the found-first flag, 0 on entry and 1
 // once the year's first record has been seen; the screen lends it the shared reopen flag.
-YearMileage yearMileage(const RecordFile& log, float year, float& foundFirst);
+YearMileage yearMileage(const RecordsRead& log, float year, float& foundFirst);
 
 // The summaries of a log: its total cost and, for a year asked (its last two digits),
 // that year's cost and mileage, as the utilities find them.
@@ -41,6 +41,6 @@ struct LogSummary {
   float yearCost = 0;
   YearMileage yearMileage;
 };
-LogSummary logSummary(const RecordFile& log, std::optional<int> year);
+LogSummary logSummary(const RecordsRead& log, std::optional<int> year);
 
 }  // namespace tanvel

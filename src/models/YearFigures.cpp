@@ -6,7 +6,6 @@
 #include <cmath>
 #include <tuple>
 
-#include "data/LogScanner.h"
 #include "models/Saturated.h"
 #include "models/Summaries.h"
 
@@ -56,7 +55,7 @@ std::optional<float> yearValue(const YearFigure& figure, YearValue kind) {
 //   one record ends it for every year below its own at once; the mileage is then that
 //   of the record before it less that of Y's first record.
 // The walk goes on until each of them has ended, and fails where one of them would.
-LogFigures logFigures(const RecordFile& log, int currentYear) {
+LogFigures logFigures(const RecordsRead& log, int currentYear) {
   LogFigures figures;
   std::array<YearScan, 100> years{};
   int stoppedBelow = 0;  // yearMileage has ended for every year below this one
@@ -70,9 +69,9 @@ LogFigures logFigures(const RecordFile& log, int currentYear) {
     return std::all_of(shown.begin(), shown.end(), [&](int y) { return years[static_cast<std::size_t>(y)].stopped; });
   };
 
-  LogScanner scanner(log);
+  RecordWalk walk(log);
   while (!atEnd || !totalEnded || !mileageEnded()) {
-    const LogRecord& record = scanner.next();
+    const LogRecord& record = walk.next();
     const float mileage = record.mileage();
     const float year = recordYear(record);
     const std::optional<int> whole = wholeYear(year);

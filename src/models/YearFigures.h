@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "core/Date.h"
-#include "data/RecordFile.h"
+#include "data/RecordsRead.h"
 
 namespace tanvel {
 
@@ -41,6 +41,6 @@ struct LogFigures {
 // what yearCost and yearMileage return for its two-digit year, and totalCost the
 // total; where one of them would fail (a log with every addressable record in use, so
 // that a scan reads past record 32767), this fails in the same way.
-LogFigures logFigures(const RecordFile& log, int currentYear);
+LogFigures logFigures(const RecordsRead& log, int currentYear);
 
 }  // namespace tanvel

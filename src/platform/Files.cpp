@@ -684,7 +684,7 @@ void BlockFile::close() {
   name_.clear();
 }
 
-void BlockFile::read(std::uint64_t offset, std::uint8_t* out, std::size_t count, const char* where) const {
+std::size_t BlockFile::read(std::uint64_t offset, std::uint8_t* out, std::size_t count, const char* where) const {
   if (fd_ < 0 && !absent_) throw Failure{Failure::badFileNumber, where};
   std::size_t done = 0;
   while (fd_ >= 0 && done < count) {
@@ -696,6 +696,7 @@ void BlockFile::read(std::uint64_t offset, std::uint8_t* out, std::size_t count,
   }
   // An empty read may come with no buffer at all, and memset must not be given none.
   if (done < count) std::memset(out + done, 0, count - done);
+  return done;
 }
 
 std::uint64_t BlockFile::size() const {

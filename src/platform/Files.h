@@ -219,7 +219,8 @@ class BlockFile {
   bool writable() const { return fd_ >= 0 && readOnlyError_ == 0; }
   const std::string& name() const { return name_; }
 
-  void read(std::uint64_t offset, std::uint8_t* out, std::size_t count, const char* where) const;
+  // Gives how many of the bytes the file held; the rest, past its end, are zero.
+  std::size_t read(std::uint64_t offset, std::uint8_t* out, std::size_t count, const char* where) const;
   // The bytes the file holds now: 0 for one opened for reading that does not exist, and
   // for one whose size cannot be told (then reading tells what is wrong).
   std::uint64_t size() const;

@@ -30,7 +30,7 @@ Screen runServicesDueTest(Session& session) {
   console.endLine();
   console.endLine();
 
-  const std::array<ServiceHistory, 10> histories = serviceHistories(session.records, session.presets);
+  const std::array<ServiceHistory, 10> histories = serviceHistories(session.records.readAll(), session.presets);
   for (std::size_t k = 0; k < histories.size(); ++k) {
     const ServiceHistory& history = histories[k];
     console.writeFormatted(presetMask, session.presets.entries[k]);

@@ -23,7 +23,7 @@ Screen runTotalCost(Session& session) {
   console.moveCursor(2, 10);
   console.writeReversed(" CALCULATING COST ");
 
-  const float total = totalCost(session.records);
+  const float total = totalCost(session.records.readAll());
 
   console.moveCursor(5, 10);
   console.writeText("Total cost for this vehicle is $");
@@ -47,7 +47,7 @@ Screen runYearCost(Session& session) {
   console.endLine();
   float year = enterYear(console);
 
-  const float total = yearCost(session.records, year);
+  const float total = yearCost(session.records.readAll(), year);
 
   console.moveCursor(10, 25);
   console.writeText("Total cost for year `");
@@ -76,7 +76,7 @@ Screen runYearMileage(Session& session) {
   console.endLine();
   float year = enterYear(console);
 
-  const YearMileage sum = yearMileage(session.records, year, foundFirst);
+  const YearMileage sum = yearMileage(session.records.readAll(), year, foundFirst);
 
   console.moveCursor(15, 5);
   if (sum.noRecords) {

@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <fstream>
+#include <regex>
 #include <sstream>
 
 #include "cli/CliRun.h"
@@ -379,6 +380,45 @@ TEST_F(ImportFormats, APatternThatGivesUpStopsTheImportThere) {
   EXPECT_EQ(run.err,
             "in.csv:2: r.rules:5: /^(a|aa)+$/: match limit exceeded\n"
             "in.csv:3: not read: r.rules:5: /^(a|aa)+$/ gave up on an earlier row\n");
+}
+
+// The matches of a whole file share one budget of steps: a pattern that stays under the
+// limit of one match on every row of a full log stops early with its rule named (it used
+// to spend its steps on every row, seconds to a minute with the lock held), where a full
+// log through cheap patterns is untouched.
+TEST_F(ImportFormats, TheMatchesOfAFileShareOneBudgetOfSteps) {
+  constexpr int fullLog = 32766;
+  folder.write("slow.rules", "date %Date\nmileage %Odometer\nservice %Description\ncost %Cost\n"
+                             "if %Description /^(a|aa)+$/\n  cost 0\n");
+  std::string csv = "Date,Odometer,Description,Cost\r\n";
+  for (int k = 0; k < fullLog; ++k) csv += "2024-01-05," + std::to_string(k + 1) + "," + std::string(24, 'a') + "b,1\r\n";
+  folder.write("slow.csv", csv);
+  const auto start = std::chrono::steady_clock::now();
+  CliRun run = import({"--rules", "slow.rules", "slow.csv"});
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+  EXPECT_EQ(run.status, 1);
+  // Where it stops depends on how PCRE2 counts, machine code or not.
+  std::smatch lines;
+  ASSERT_TRUE(std::regex_match(run.err, lines,
+                               std::regex("slow\\.csv:([0-9]+): slow\\.rules:5: /\\^\\(a\\|aa\\)\\+\\$/: the 250000000 steps "
+                                          "all the rows' matches may take are spent\n"
+                                          "slow\\.csv:([0-9]+): not read: slow\\.rules:5: /\\^\\(a\\|aa\\)\\+\\$/ gave up "
+                                          "on an earlier row\n")))
+      << run.err;
+  EXPECT_GT(std::stoi(lines[1]), 100);
+  EXPECT_LT(std::stoi(lines[1]), fullLog / 10);
+  EXPECT_EQ(std::stoi(lines[2]), std::stoi(lines[1]) + 1);
+
+  // Forty maps and a test of the whole row on each row of a full log.
+  std::string rules = "date %Date\nmileage %Odometer\nservice %Description\ncost %Cost\nif /fuel|gas|petrol/i\n  cost 0\n";
+  for (int k = 0; k < 40; ++k) rules += "map /^service number " + std::to_string(k + 100) + "$/i to \"Oil change\"\n";
+  folder.write("many.rules", rules);
+  csv = "Date,Odometer,Description,Cost\r\n";
+  for (int k = 0; k < fullLog; ++k) csv += "2024-01-05," + std::to_string(k + 1) + ",Service number " + std::to_string(k % 50) + ",1\r\n";
+  folder.write("many.csv", csv);
+  run = import({"--rules", "many.rules", "many.csv", "--dry-run"});
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_NE(run.out.find("log 1: 32766 records would be added"), std::string::npos) << run.out.substr(0, 200);
 }
 
 TEST(ImportFormatList, NamesTheShippedFormatsAndWhereTheyAre) {

@@ -12,6 +12,7 @@
 #include <sstream>
 
 #include "cli/CliRun.h"
+#include "data/LogScanner.h"
 #include "formats/Chart.h"
 #include "formats/HtmlReport.h"
 #include "models/Summaries.h"
@@ -51,8 +52,8 @@ class EnvironmentSet {
 std::optional<float> summariesFigure(const RecordFile& log, int year, YearValue kind) {
   const auto twoDigits = static_cast<float>(year % 100);
   float foundFirst = 0;
-  const YearMileage mileage = yearMileage(log, twoDigits, foundFirst);
-  const float cost = yearCost(log, twoDigits);
+  const YearMileage mileage = yearMileage(log.readAll(), twoDigits, foundFirst);
+  const float cost = yearCost(log.readAll(), twoDigits);
   switch (kind) {
     case YearValue::cost: return cost;
     case YearValue::mileage: return mileage.noRecords ? std::nullopt : std::optional(mileage.mileage);
@@ -99,7 +100,7 @@ TEST(ChartCommand, RandomLogsDrawTheSummariesFiguresInProportion) {
   for (unsigned seed = 1; seed <= 60; ++seed) {
     SCOPED_TRACE("seed " + std::to_string(seed));
     RandomFolder random(seed);
-    const LogFigures figures = logFigures(random.log, cliToday.year);
+    const LogFigures figures = logFigures(random.log.readAll(), cliToday.year);
     for (const auto& [what, kind] : kinds) {
       SCOPED_TRACE(what);
       const CliRun run = runCli({"chart", "--log", "1", "--what", what});
@@ -241,9 +242,9 @@ TEST(ReportCommand, RandomLogsShowTheSummariesFiguresAndTheForecastTable) {
     ASSERT_EQ(run.status, 0) << run.err;
     const std::string& page = run.out;
     EXPECT_EQ(between(page, "<th scope=\"row\">Total cost</th><td>", "</td>"),
-              figureText(YearValue::cost, totalCost(random.log)));
+              figureText(YearValue::cost, totalCost(random.log.readAll())));
 
-    const LogFigures figures = logFigures(random.log, cliToday.year);
+    const LogFigures figures = logFigures(random.log.readAll(), cliToday.year);
     for (YearValue kind : {YearValue::cost, YearValue::mileage}) {
       const std::string caption = kind == YearValue::cost ? "Cost per year" : "Mileage per year";
       SCOPED_TRACE(caption);

@@ -9,6 +9,7 @@
 #include <regex>
 #include <sstream>
 
+#include "data/RecordFile.h"
 #include "models/Summaries.h"
 #include "support/DataFiles.h"
 #include "support/RandomLogs.h"
@@ -160,7 +161,7 @@ TEST(Chart, RandomLogsShowTheSummariesFiguresInProportion) {
     folder.write("TNVL1.DAT", test::randomLog(random));
     RecordFile log;
     log.open(" 1 ");
-    const LogFigures figures = logFigures(log, currentYear);
+    const LogFigures figures = logFigures(log.readAll(), currentYear);
     for (YearValue value : {YearValue::cost, YearValue::mileage, YearValue::costPerMile}) {
       const ChartGlyphs glyphs = static_cast<ChartGlyphs>(seed % 3);
       ChartOptions options;
@@ -176,9 +177,9 @@ TEST(Chart, RandomLogsShowTheSummariesFiguresInProportion) {
       std::size_t figureWidth = 1;
       for (const ChartLine& line : lines) {
         const auto twoDigits = static_cast<float>(line.year % 100);
-        const float cost = yearCost(log, twoDigits);
+        const float cost = yearCost(log.readAll(), twoDigits);
         float foundFirst = 0;
-        const YearMileage mileage = yearMileage(log, twoDigits, foundFirst);
+        const YearMileage mileage = yearMileage(log.readAll(), twoDigits, foundFirst);
         std::optional<float> figure = cost;
         if (value != YearValue::cost) {
           figure = mileage.noRecords ? std::nullopt : std::optional(mileage.mileage);

@@ -14,6 +14,7 @@
 
 #include "core/Cp437.h"
 #include "console/Format.h"
+#include "data/LogScanner.h"
 #include "formats/Chart.h"
 #include "models/Summaries.h"
 #include "support/DataFiles.h"
@@ -100,7 +101,7 @@ class HtmlReportTest : public ::testing::Test {
     log.open(" 1 ");
     heading.logNumber = 1;
     heading.date = made;
-    return htmlReport(heading, logFigures(log, currentYear), logRecords(log));
+    return htmlReport(heading, logFigures(log.readAll(), currentYear), logRecords(log));
   }
 };
 
@@ -113,11 +114,11 @@ TEST_F(HtmlReportTest, RandomLogsShowTheSummariesFiguresAndEveryRecord) {
     const std::string report = reportOf(test::randomLog(random));
 
     EXPECT_EQ(between(report, "<th scope=\"row\">Total cost</th><td>", "</td>"),
-              figureText(YearValue::cost, totalCost(log)));
+              figureText(YearValue::cost, totalCost(log.readAll())));
 
     for (YearValue kind : {YearValue::cost, YearValue::mileage}) {
       const std::vector<Bar> bars = barsOf(report, kind == YearValue::cost ? "Cost per year" : "Mileage per year");
-      const LogFigures figures = logFigures(log, currentYear);
+      const LogFigures figures = logFigures(log.readAll(), currentYear);
       ASSERT_EQ(bars.size(), figures.years.size());
       std::vector<std::optional<float>> expected;
       float largest = 0;
@@ -127,8 +128,8 @@ TEST_F(HtmlReportTest, RandomLogsShowTheSummariesFiguresAndEveryRecord) {
         EXPECT_EQ(bar.year, figures.years.front().year + static_cast<int>(i));
         const auto twoDigits = static_cast<float>(bar.year % 100);
         float foundFirst = 0;
-        const YearMileage mileage = yearMileage(log, twoDigits, foundFirst);
-        std::optional<float> figure = kind == YearValue::cost ? std::optional(yearCost(log, twoDigits))
+        const YearMileage mileage = yearMileage(log.readAll(), twoDigits, foundFirst);
+        std::optional<float> figure = kind == YearValue::cost ? std::optional(yearCost(log.readAll(), twoDigits))
                                       : mileage.noRecords     ? std::nullopt
                                                               : std::optional(mileage.mileage);
         if (figures.years[i].records == 0) {

@@ -39,6 +39,12 @@ const std::map<std::string, std::set<std::string>> allowed = {
     {"", {"core", "console", "platform", "platform/tty", "data", "session", "app", "formats", "cli"}},
 };
 
+// Headers of an allowed folder that a folder may still not include: the models work from
+// a log's records as values, never from its open file.
+const std::map<std::string, std::set<std::string>> refused = {
+    {"models", {"data/RecordFile.h", "data/LogScanner.h"}},
+};
+
 struct Include {
   std::string file;     // relative to src/
   std::string target;   // as written between the quotes
@@ -63,6 +69,9 @@ std::vector<std::string> violations(const std::vector<Include>& includes) {
       why = "includes must name their folder";
     } else if (to != from && rule->second.count(to) == 0) {
       why = from + " may not include " + to;
+    } else if (const auto headers = refused.find(from);
+               headers != refused.end() && headers->second.count(include.target) != 0) {
+      why = from + " takes values, not " + include.target;
     }
     if (!why.empty()) found.push_back(include.file + ": \"" + include.target + "\": " + why);
   }
@@ -101,10 +110,12 @@ TEST(IncludeDirections, AnUpwardOrSidewaysIncludeIsCaught) {
       {"records/RecordEntry.cpp", "directory/DirectoryScreens.h"},  // another screen's header
       {"reports/PrintLog.cpp", "ReportScreens.h"},     // no folder
       {"newfolder/X.cpp", "console/Console.h"},        // a folder nobody placed
+      {"models/Summaries.h", "data/RecordFile.h"},     // a model reading the file
   };
   EXPECT_EQ(violations(planted).size(), planted.size());
   EXPECT_TRUE(violations({{"reports/PrintLog.cpp", "models/Summaries.h"},
                           {"platform/tty/KeyDecoder.cpp", "core/Cp437.h"},
+                          {"models/Summaries.h", "data/RecordsRead.h"},
                           {"main.cpp", "app/App.h"}})
                   .empty());
 }

@@ -3,8 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include "data/LogScanner.h"
 #include "support/DataFiles.h"
 #include "support/Expect.h"
+#include "support/SysOverride.h"
 
 namespace tanvel::test {
 namespace {
@@ -121,6 +123,97 @@ TEST_F(RecordFileTest, RecordNumbersAreRoundedAndChecked) {
     EXPECT_FAILURE(c.code, file.writeRecord(c.k, LogRecord{}));
   }
   EXPECT_EQ(folder.read("TNVL1.DAT").size(), 3u * 128);
+}
+
+std::string numberedRecords(int count) {
+  std::string bytes;
+  for (int n = 1; n <= count; ++n) bytes += recordBytes(static_cast<float>(n), "01-01-85", "Oil", 1);
+  return bytes;
+}
+
+// The failure a call throws, to compare one with another.
+template <typename Call>
+Failure failureOf(Call call) {
+  try {
+    call();
+  } catch (const Failure& failure) {
+    return failure;
+  }
+  ADD_FAILURE() << "no failure";
+  return {0};
+}
+
+void expectSameFailure(const Failure& got, const Failure& expected) {
+  EXPECT_EQ(got.code, expected.code);
+  EXPECT_STREQ(got.where, expected.where);
+  EXPECT_EQ(got.detail, expected.detail);
+}
+
+// The figures walk the stored records where they used to read the file record by record,
+// so the walk must hand out what those reads gave and fail where the 32768th read does.
+TEST_F(RecordFileTest, TheStoredRecordsWalkAsReadingRecordByRecordDoes) {
+  struct Case {
+    const char* what;
+    std::string bytes;
+    int held;  // records the file holds
+  } cases[] = {
+      {"no file", "", 0},  // first: the others write it
+      {"half a last record", numberedRecords(2) + std::string(64, 'x'), 3},
+      {"one block", numberedRecords(512), 512},
+      {"into a second block", numberedRecords(600), 600},
+      {"every record in use", numberedRecords(32767), 32767},
+      {"more than can be addressed", numberedRecords(32767) + numberedRecords(3), 32767},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (c.held > 0) folder.write("TNVL1.DAT", c.bytes);
+    ASSERT_EQ(file.openForReading(" 1 "), c.held > 0);
+    const RecordsRead stored = file.readAll();
+    RecordWalk walk(stored);
+    for (int n = 1; n <= RecordsRead::lastRecord; ++n) {
+      const LogRecord& record = walk.next();
+      if (n <= c.held + 1 || n == RecordsRead::lastRecord) {
+        ASSERT_EQ(asBytes(record), asBytes(file.readRecord(static_cast<float>(n)))) << n;
+      } else {
+        ASSERT_EQ(asBytes(record), std::string(128, '\0')) << n;
+      }
+    }
+    expectSameFailure(failureOf([&] { walk.next(); }), failureOf([&] { file.readRecord(32768); }));
+    file.close();
+  }
+}
+
+TEST_F(RecordFileTest, AFailedReadEndsTheStoredRecordsWhereTheWalkReachesIt) {
+  folder.write("TNVL1.DAT", numberedRecords(600));
+  file.openForReading(" 1 ");
+  Failure expected{0};
+  int scannerReads = 0;
+  {
+    SysOverride sys;
+    sys.fail(SysCall::pread, EIO, 2);  // the second block
+    LogScanner scanner(file);
+    for (int n = 1; n <= 512; ++n) scanner.next();
+    expected = failureOf([&] { scanner.next(); });
+    sys.clearFailures();
+    const int start = sys.count(SysCall::pread);
+    LogScanner whole(file);
+    while (!whole.next().isFree()) {
+    }
+    scannerReads = sys.count(SysCall::pread) - start;
+  }
+  SysOverride sys;
+  sys.fail(SysCall::pread, EIO, 2);
+  const RecordsRead stored = file.readAll();
+  EXPECT_EQ(stored.records.size(), 512u);
+  RecordWalk walk(stored);
+  for (int n = 1; n <= 512; ++n) EXPECT_EQ(walk.next().mileage(), static_cast<float>(n));
+  expectSameFailure(failureOf([&] { walk.next(); }), expected);
+  EXPECT_EQ(expected.code, Failure::diskMediaError);
+
+  sys.clearFailures();
+  const int before = sys.count(SysCall::pread);
+  EXPECT_EQ(file.readAll().records.size(), 600u);
+  EXPECT_EQ(sys.count(SysCall::pread) - before, scannerReads) << "read once, in the walk's blocks";
 }
 
 }  // namespace

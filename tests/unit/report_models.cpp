@@ -2,7 +2,7 @@
 // draw and the command line prints.
 #include <gtest/gtest.h>
 
-#include "models/LogListing.h"
+#include "data/LogScanner.h"
 #include "models/ServicesDue.h"
 #include "models/Summaries.h"
 #include "support/DataFiles.h"
@@ -32,7 +32,7 @@ TEST_F(ReportModelsTest, OneLogGivesEveryFigure) {
   presets.entry(1) = "Oil and filter";
   presets.entry(2) = "Brakes";  // not 14 characters: it never matches
 
-  const auto histories = serviceHistories(log, presets);
+  const auto histories = serviceHistories(log.readAll(), presets);
   EXPECT_EQ(histories[0].matchCount, 2);
   EXPECT_EQ(histories[0].firstMileage, 1000);
   EXPECT_EQ(histories[0].lastMileage, 4000);
@@ -43,16 +43,16 @@ TEST_F(ReportModelsTest, OneLogGivesEveryFigure) {
   EXPECT_EQ(histories[1].matchCount, 0);
   EXPECT_FALSE(histories[1].dueAt(1e9f)) << "no interval, never due";
 
-  EXPECT_EQ(totalCost(log), 445);
-  EXPECT_EQ(yearCost(log, 85), 145);
-  EXPECT_EQ(yearCost(log, 84), 0);
+  EXPECT_EQ(totalCost(log.readAll()), 445);
+  EXPECT_EQ(yearCost(log.readAll(), 85), 145);
+  EXPECT_EQ(yearCost(log.readAll(), 84), 0);
   float foundFirst = 0;
-  const YearMileage year85 = yearMileage(log, 85, foundFirst);
+  const YearMileage year85 = yearMileage(log.readAll(), 85, foundFirst);
   EXPECT_FALSE(year85.noRecords);
   EXPECT_EQ(year85.mileage, 3000);  // 4000, the last of 1985, less 1000, its first
   EXPECT_EQ(foundFirst, 1);
   foundFirst = 0;
-  EXPECT_TRUE(yearMileage(log, 84, foundFirst).noRecords);
+  EXPECT_TRUE(yearMileage(log.readAll(), 84, foundFirst).noRecords);
 
   const auto records = logRecords(log);
   ASSERT_EQ(records.size(), 4u);

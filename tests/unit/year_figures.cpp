@@ -7,7 +7,7 @@
 #include <map>
 #include <random>
 
-#include "models/LogListing.h"
+#include "data/LogScanner.h"
 #include "models/Summaries.h"
 #include "support/Expect.h"
 #include "support/DataFiles.h"
@@ -47,7 +47,7 @@ TEST_F(YearFiguresTest, RandomLogsGiveTheSummariesFigures) {
     SCOPED_TRACE("seed " + std::to_string(seed));
     std::mt19937 random(seed);
     open(test::randomLog(random));
-    const LogFigures figures = logFigures(log, currentYear);
+    const LogFigures figures = logFigures(log.readAll(), currentYear);
 
     // The years, worked out from the listing: every whole two-digit year that has a
     // record before the end, in full, and every year between the first and the last.
@@ -76,9 +76,9 @@ TEST_F(YearFiguresTest, RandomLogsGiveTheSummariesFigures) {
       EXPECT_EQ(year.year, figures.years.front().year + static_cast<int>(i));
       EXPECT_EQ(year.records, perYear.count(year.year) ? perYear[year.year] : 0);
       const auto twoDigits = static_cast<float>(year.year % 100);
-      EXPECT_EQ(year.cost, yearCost(log, twoDigits));
+      EXPECT_EQ(year.cost, yearCost(log.readAll(), twoDigits));
       float foundFirst = 0;
-      const YearMileage mileage = yearMileage(log, twoDigits, foundFirst);
+      const YearMileage mileage = yearMileage(log.readAll(), twoDigits, foundFirst);
       EXPECT_EQ(year.mileage.has_value(), !mileage.noRecords);
       if (year.mileage && !mileage.noRecords) {
         EXPECT_EQ(*year.mileage, mileage.mileage);
@@ -90,7 +90,7 @@ TEST_F(YearFiguresTest, RandomLogsGiveTheSummariesFigures) {
         EXPECT_FALSE(year.costPerMile);
       }
     }
-    EXPECT_EQ(figures.totalCost, totalCost(log));
+    EXPECT_EQ(figures.totalCost, totalCost(log.readAll()));
     log.close();
   }
 }
@@ -99,7 +99,7 @@ TEST_F(YearFiguresTest, YearsRunAcrossTheCenturyWithEmptyOnesBetween) {
   open(recordBytes(1000, "05-01-97", "Oil", 10) + recordBytes(2000, "06-01-99", "Oil", 20) +
        recordBytes(2500, "07-01-99", "Brakes", 5) + recordBytes(3000, "01-01-00", "Oil", 30) +
        recordBytes(4000, "03-03-02", "Tires", 40));
-  const LogFigures figures = logFigures(log, currentYear);
+  const LogFigures figures = logFigures(log.readAll(), currentYear);
   struct Row {
     int year, records;
     float cost;
@@ -133,7 +133,7 @@ TEST_F(YearFiguresTest, YearsRunAcrossTheCenturyWithEmptyOnesBetween) {
 
 TEST_F(YearFiguresTest, ALogWithoutRecordsHasNoYearsAndNoMileage) {
   open("");
-  const LogFigures figures = logFigures(log, currentYear);
+  const LogFigures figures = logFigures(log.readAll(), currentYear);
   EXPECT_TRUE(figures.years.empty());
   EXPECT_EQ(figures.records, 0);
   EXPECT_EQ(figures.totalCost, 0);
@@ -146,8 +146,8 @@ TEST_F(YearFiguresTest, ALogWithEveryRecordInUseFailsAsTheSummariesDo) {
   std::string file;
   for (int n = 1; n <= 32767; ++n) file += recordBytes(static_cast<float>(n), "01-01-85", "Oil", 1);
   open(file);
-  EXPECT_FAILURE(6, yearCost(log, 85));
-  EXPECT_FAILURE(6, logFigures(log, currentYear));
+  EXPECT_FAILURE(6, yearCost(log.readAll(), 85));
+  EXPECT_FAILURE(6, logFigures(log.readAll(), currentYear));
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include "cli/CommandTable.h"
 #include "data/FuelFile.h"
+#include "data/LogScanner.h"
 #include "formats/Chart.h"
 #include "formats/FuelEconomy.h"
 #include "models/Economy.h"
@@ -59,7 +60,7 @@ struct Chart final : Command {
     const bool refused = colourRefused();
     options.colour = standardOutputIsTerminal() && !refused;
     if (what == "economy") return economyChart(context, options);
-    const LogFigures figures = logFigures(context.records, context.today.year);
+    const LogFigures figures = logFigures(context.records.readAll(), context.today.year);
     const std::string heading = chartHeading(options.value, context.units);
     if (figures.years.empty()) {
       context.out << context.logName() << " has no records with a year to chart\n";

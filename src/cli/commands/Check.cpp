@@ -15,7 +15,7 @@
 #include "data/SyncConflicts.h"
 #include "formats/DateContradictions.h"
 #include "models/Economy.h"
-#include "models/LogListing.h"
+#include "data/LogScanner.h"
 #include "platform/Files.h"
 #include "platform/FolderEntries.h"
 

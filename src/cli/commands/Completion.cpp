@@ -15,7 +15,7 @@
 #include "data/PresetsFile.h"
 #include "formats/CompletionScript.h"
 #include "import/ImportFormats.h"
-#include "models/LogListing.h"
+#include "data/LogScanner.h"
 
 namespace tanvel::commands {
 namespace {

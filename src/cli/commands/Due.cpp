@@ -6,7 +6,7 @@
 #include "cli/Messages.h"
 #include "formats/ForecastOutput.h"
 #include "models/Forecast.h"
-#include "models/LogListing.h"
+#include "data/LogScanner.h"
 #include "import/Numbers.h"
 #include "formats/Reports.h"
 
@@ -48,8 +48,8 @@ struct Due final : Command {
                                   milesText(*forecast.todayMileage) + " " +
                                   distanceName(context.units.distance) + ", as tanvel forecast estimates it");
     }
-    context.out << dueReport(serviceHistories(context.records, context.presets), context.presets, context.log, mileage,
-                             onlyDue, json, context.today.year, context.units);
+    context.out << dueReport(serviceHistories(context.records.readAll(), context.presets), context.presets,
+                             context.log, mileage, onlyDue, json, context.today.year, context.units);
     return 0;
   }
 };

@@ -5,7 +5,7 @@
 
 #include "cli/CommandTable.h"
 #include "formats/Export.h"
-#include "models/LogListing.h"
+#include "data/LogScanner.h"
 
 namespace tanvel::commands {
 namespace {

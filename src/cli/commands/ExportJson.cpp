@@ -4,7 +4,7 @@
 #include "cli/CommandTable.h"
 #include "data/UnitsFile.h"
 #include "formats/Export.h"
-#include "models/LogListing.h"
+#include "data/LogScanner.h"
 
 namespace tanvel::commands {
 namespace {

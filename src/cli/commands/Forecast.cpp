@@ -8,7 +8,7 @@
 #include "formats/ForecastOutput.h"
 #include "import/Numbers.h"
 #include "formats/ICalendar.h"
-#include "models/LogListing.h"
+#include "data/LogScanner.h"
 
 namespace tanvel::commands {
 namespace {

@@ -4,6 +4,7 @@
 
 #include "cli/CommandTable.h"
 #include "data/FuelFile.h"
+#include "data/LogScanner.h"
 #include "formats/FuelEconomy.h"
 #include "models/Economy.h"
 

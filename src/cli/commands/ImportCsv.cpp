@@ -4,6 +4,7 @@
 #include <CLI/CLI.hpp>
 
 #include "data/FuelFile.h"
+#include "data/LogScanner.h"
 #include "cli/CommandTable.h"
 #include "import/DateFormat.h"
 #include "import/Import.h"

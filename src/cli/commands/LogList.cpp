@@ -7,7 +7,7 @@
 #include "core/Text.h"
 #include "data/UnitsFile.h"
 #include "formats/TextTable.h"
-#include "models/LogListing.h"
+#include "data/LogScanner.h"
 
 namespace tanvel::commands {
 namespace {

@@ -12,7 +12,7 @@
 #include "formats/ForecastOutput.h"
 #include "formats/DateContradictions.h"
 #include "formats/HtmlReport.h"
-#include "models/LogListing.h"
+#include "data/LogScanner.h"
 #include "platform/StandardOutput.h"
 #include "models/YearFigures.h"
 
@@ -108,7 +108,7 @@ struct Report final : Command {
       // A fuel.txt that does not read is said where the figures would be, not left out unsaid.
       if (!reading.error.empty()) heading.fuel = ReportFuel{{}, {}, {}, {reading.error}};
     }
-    Page made{{}, logFigures(file, context.today.year)};
+    Page made{{}, logFigures(file.readAll(), context.today.year)};
     made.html = htmlReport(heading, made.figures, records);
     return made;
   }

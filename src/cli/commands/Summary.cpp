@@ -2,6 +2,7 @@
 #include <CLI/CLI.hpp>
 
 #include "data/FuelFile.h"
+#include "data/LogScanner.h"
 #include "formats/FuelEconomy.h"
 #include "models/Economy.h"
 #include "cli/CommandTable.h"
@@ -36,8 +37,8 @@ struct Summary final : Command {
   }
 
   int run(Context& context) override {
-    context.out << summaryReport(logSummary(context.records, year >= 0 ? std::optional<int>(year) : std::nullopt),
-                                 context.log, json, context.units);
+    const std::optional<int> asked = year >= 0 ? std::optional<int>(year) : std::nullopt;
+    context.out << summaryReport(logSummary(context.records.readAll(), asked), context.log, json, context.units);
     if (!json) context.out << fuelLine(context);
     return 0;
   }
