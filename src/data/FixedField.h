@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstring>
 #include <string_view>
 
 namespace tanvel {
@@ -9,7 +10,9 @@ namespace tanvel {
 // A fixed-width text field of a slot or record: the text left-justified, cut at the
 // width or filled out with blanks.
 inline void setFixedField(char* field, std::size_t width, std::string_view text) {
-  for (std::size_t i = 0; i < width; ++i) field[i] = i < text.size() ? text[i] : ' ';
+  const std::size_t kept = text.size() < width ? text.size() : width;
+  if (kept > 0) std::memcpy(field, text.data(), kept);
+  std::memset(field + kept, ' ', width - kept);
 }
 
 }  // namespace tanvel

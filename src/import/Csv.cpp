@@ -1,12 +1,11 @@
-// libcsv's reader with the lines each field begins on.
+// libcsv's reader with the lines each field begins on, a row at a time.
 #include "import/Csv.h"
 
 #include <csv.h>
 
-#include <algorithm>
-#include <cstring>
 #include <memory>
 #include <utility>
+#include <vector>
 
 namespace tanvel {
 
@@ -16,12 +15,16 @@ namespace {
 // line ends it reports (each CR and LF outside a field, CSV_REPALL_NL) and those inside
 // the fields. A CR LF is one line end.
 struct Reader {
-  CsvTable table;
-  std::size_t capacity = 0, used = 0;  // of table.text
-  std::size_t rowStart = 0;            // the current row's first field in table.fields
-  std::vector<std::pair<std::size_t, std::size_t>> rows;  // first field and count, each row
+  const std::function<void(CsvRow)>& each;
+  // The current row: its fields' bytes one after another, and where each one is. The
+  // room is kept from row to row, so that reading allocates only for the longest.
+  std::string text;
+  std::vector<std::pair<std::size_t, int>> ends;  // each field's end in text, and its line
+  std::vector<CsvField> fields;
   int line = 1;
   bool afterCr = false;
+
+  explicit Reader(const std::function<void(CsvRow)>& handler) : each(handler) {}
 
   // Line ends in a stretch of the text: LF, CR LF, or a CR alone.
   static int lineEnds(std::string_view text) {
@@ -32,31 +35,12 @@ struct Reader {
     return count;
   }
 
-  // Room for the text's fields: unquoting only takes bytes away, so they fit in its size.
-  Reader(std::string_view text, char separator) : capacity(text.size()) {
-    table.text = std::make_unique_for_overwrite<char[]>(capacity + 1);
-    const auto lines = static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) + 1;
-    const std::string_view first = text.substr(0, text.find('\n'));
-    const auto columns = static_cast<std::size_t>(std::count(first.begin(), first.end(), separator)) + 1;
-    // As many as the first line has on every line, and never more than a text can hold.
-    table.fields.reserve(std::min(lines * columns, text.size() + 1));
-    rows.reserve(lines);
-  }
-
-  void field(std::string_view text) {
-    std::string_view kept;
-    if (text.size() <= capacity - used) {
-      char* to = table.text.get() + used;
-      if (!text.empty()) std::memcpy(to, text.data(), text.size());
-      used += text.size();
-      kept = {to, text.size()};
-    } else {
-      kept = table.spilled.emplace_back(text);
-    }
-    table.fields.push_back({kept, line});
-    for (const char c : text) {
+  void field(std::string_view bytes) {
+    text += bytes;
+    ends.emplace_back(text.size(), line);
+    for (const char c : bytes) {
       if (c == '\n' || c == '\r') {
-        line += lineEnds(text);
+        line += lineEnds(bytes);
         break;
       }
     }
@@ -65,15 +49,19 @@ struct Reader {
 
   void rowEnd(int terminator) {
     bool blank = true;
-    for (std::size_t f = rowStart; f < table.fields.size() && blank; ++f) {
-      blank = table.fields[f].text.find_first_not_of(' ') == std::string_view::npos;
+    for (const char c : text) blank = blank && c == ' ';
+    if (!blank) {
+      // The texts stay where they are until the next row.
+      fields.clear();
+      std::size_t start = 0;
+      for (const auto& [end, fieldLine] : ends) {
+        fields.push_back({std::string_view(text).substr(start, end - start), fieldLine});
+        start = end;
+      }
+      each(fields);
     }
-    if (blank) {
-      table.fields.resize(rowStart);
-    } else {
-      rows.emplace_back(rowStart, table.fields.size() - rowStart);
-    }
-    rowStart = table.fields.size();
+    text.clear();
+    ends.clear();
     if (terminator == '\n' && afterCr) {
       afterCr = false;
       return;
@@ -82,15 +70,8 @@ struct Reader {
     afterCr = terminator == '\r';
   }
 
-  // The rows once every field is in: before then the fields may still move.
-  CsvTable finished() {
-    table.rows.reserve(rows.size());
-    for (const auto& [first, count] : rows) table.rows.emplace_back(table.fields.data() + first, count);
-    return std::move(table);
-  }
-
-  static void onField(void* text, std::size_t length, void* self) {
-    static_cast<Reader*>(self)->field({static_cast<const char*>(text), length});
+  static void onField(void* bytes, std::size_t length, void* self) {
+    static_cast<Reader*>(self)->field({static_cast<const char*>(bytes), length});
   }
   static void onRowEnd(int terminator, void* self) { static_cast<Reader*>(self)->rowEnd(terminator); }
 };
@@ -99,35 +80,26 @@ int noBlanks(unsigned char) { return 0; }
 
 }  // namespace
 
-CsvTable readCsv(std::string_view text, char separator) {
+CsvError readCsv(std::string_view text, char separator, const std::function<void(CsvRow)>& each) {
   if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
   csv_parser parser;
-  if (csv_init(&parser, CSV_STRICT | CSV_STRICT_FINI | CSV_REPALL_NL) != 0) {
-    CsvTable failed;
-    failed.errorLine = 1;
-    failed.error = "out of memory";
-    return failed;
-  }
+  if (csv_init(&parser, CSV_STRICT | CSV_STRICT_FINI | CSV_REPALL_NL) != 0) return {1, "out of memory"};
   std::unique_ptr<csv_parser, void (*)(csv_parser*)> owner(&parser, csv_free);
   // Blanks around a field are its own: a service may begin with one.
   csv_set_space_func(&parser, noBlanks);
   csv_set_delim(&parser, static_cast<unsigned char>(separator));
-  Reader reader(text, separator);
+  Reader reader(each);
   const std::size_t read = csv_parse(&parser, text.data(), text.size(), Reader::onField, Reader::onRowEnd, &reader);
   if (read != text.size()) {
     const int status = csv_error(&parser);
-    reader.table.errorLine = 1 + Reader::lineEnds(text.substr(0, read));
-    reader.table.error = status == CSV_EPARSE
-                             ? "a quote inside an unquoted field, or text after a closing quote"
-                             : csv_strerror(status);
-    return reader.finished();
+    return {1 + Reader::lineEnds(text.substr(0, read)),
+            status == CSV_EPARSE ? "a quote inside an unquoted field, or text after a closing quote"
+                                 : csv_strerror(status)};
   }
   if (csv_fini(&parser, Reader::onField, Reader::onRowEnd, &reader) != 0 || csv_error(&parser) == CSV_EPARSE) {
-    reader.table.errorLine = reader.line;
-    reader.table.error = "a quoted field that is never closed";
-    return reader.finished();
+    return {reader.line, "a quoted field that is never closed"};
   }
-  return reader.finished();
+  return {};
 }
 
 }  // namespace tanvel

@@ -24,9 +24,10 @@ namespace tanvel {
 namespace {
 
 std::string_view trimmed(std::string_view text) {
-  const std::size_t first = text.find_first_not_of(" \t");
-  if (first == std::string_view::npos) return {};
-  return text.substr(first, text.find_last_not_of(" \t") - first + 1);
+  const auto blank = [](char c) { return c == ' ' || c == '\t'; };
+  while (!text.empty() && blank(text.front())) text.remove_prefix(1);
+  while (!text.empty() && blank(text.back())) text.remove_suffix(1);
+  return text;
 }
 
 
@@ -148,39 +149,56 @@ class Checker {
       problem(1, std::string("the file is ") + kind + "; TANVEL reads UTF-8: save it as UTF-8 and import it again");
       return std::move(result_);
     }
-    CsvTable table = readCsv(csv, rules_.separator);
-    if (!table.error.empty()) {
-      problem(table.errorLine, table.error);
-      return std::move(result_);
-    }
-    std::size_t first = std::min(rules_.skip, table.rows.size());
-    if (!rules_.fields) {
-      if (first == table.rows.size()) {
-        problem(first == 0 ? 1 : table.rows.back().front().line, "no header line");
-        return std::move(result_);
+    // Each row is checked as it is read, so that the file is never held as fields.
+    result_.rows.reserve(static_cast<std::size_t>(std::count(csv.begin(), csv.end(), '\n')) + 1);
+    std::size_t seen = 0;  // rows read, the skipped ones among them
+    int lastLine = 1;
+    bool begun = false, columnsFound = false, stopped = false;
+    const auto begin = [&](const CsvRow* first) {
+      begun = true;
+      headerLine_ = first ? first->front().line : 1;
+      if (rules_.fields) {
+        names_ = *rules_.fields;
+      } else {
+        for (const CsvField& field : *first) names_.emplace_back(trimmed(field.text));
       }
-      headerLine_ = table.rows[first].front().line;
-      for (const CsvField& field : table.rows[first]) names_.emplace_back(trimmed(field.text));
-      ++first;
-    } else {
-      headerLine_ = first < table.rows.size() ? table.rows[first].front().line : 1;
-      names_ = *rules_.fields;
-    }
-    for (std::size_t i = 0; i < names_.size(); ++i) {
-      if (equalIgnoringAsciiCase(names_[i], "Record")) recordColumn_ = i;
-    }
-    if (!resolve()) return std::move(result_);
-    content_.assign(names_.size(), 0);
-    result_.rows.reserve(table.rows.size() - first);
-    for (std::size_t r = first; r < table.rows.size(); ++r) {
-      readRow(table.rows[r]);
+      for (std::size_t i = 0; i < names_.size(); ++i) {
+        if (equalIgnoringAsciiCase(names_[i], "Record")) recordColumn_ = i;
+      }
+      columnsFound = resolve();
+      content_.assign(names_.size(), 0);
+    };
+    const CsvError error = readCsv(csv, rules_.separator, [&](CsvRow row) {
+      lastLine = row.front().line;
+      if (seen++ < rules_.skip || stopped) return;
+      if (!begun) {
+        begin(&row);
+        if (!rules_.fields) return;  // the header
+      }
+      if (!columnsFound) return;
       // A pattern that gave up on one row gives up on each row like it: the rest would
       // only spend its limit again on every one.
-      if (!gaveUp_.empty() && r + 1 < table.rows.size()) {
-        problem(table.rows[r + 1].front().line, "not read: " + gaveUp_ + " gave up on an earlier row");
-        break;
+      if (!gaveUp_.empty()) {
+        problem(row.front().line, "not read: " + gaveUp_ + " gave up on an earlier row");
+        stopped = true;
+        return;
       }
+      readRow(row);
+    });
+    if (!error.error.empty()) {
+      // A file that is not well-formed is said to be so, and nothing of its rows.
+      result_ = ImportCheck{};
+      problem(error.line, error.error);
+      return std::move(result_);
     }
+    if (!begun) {
+      if (!rules_.fields) {
+        problem(seen == 0 ? 1 : lastLine, "no header line");
+        return std::move(result_);
+      }
+      begin(nullptr);
+    }
+    if (!columnsFound) return std::move(result_);
     if (!result_.problems.empty()) {
       result_.rows.clear();
       return std::move(result_);

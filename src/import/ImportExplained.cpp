@@ -51,15 +51,18 @@ std::string causeOf(std::string_view what) {
 std::string lowered(std::string_view text) { return asciiLowered(text); }
 
 std::vector<std::string> headerNames(std::string_view csv, char separator) {
-  const CsvTable table = readCsv(csv.substr(0, csv.find('\n')), separator);
   std::vector<std::string> names;
-  if (table.rows.empty()) return names;
-  for (const CsvField& field : table.rows.front()) {
-    std::string_view name = field.text;
-    while (!name.empty() && name.front() == ' ') name.remove_prefix(1);
-    while (!name.empty() && name.back() == ' ') name.remove_suffix(1);
-    names.push_back(lowered(name));
-  }
+  bool first = true;
+  readCsv(csv.substr(0, csv.find('\n')), separator, [&](CsvRow row) {
+    if (!first) return;
+    first = false;
+    for (const CsvField& field : row) {
+      std::string_view name = field.text;
+      while (!name.empty() && name.front() == ' ') name.remove_prefix(1);
+      while (!name.empty() && name.back() == ' ') name.remove_suffix(1);
+      names.push_back(lowered(name));
+    }
+  });
   return names;
 }
 

@@ -110,6 +110,12 @@ TEST_F(ImportCsv, RefusesAFileWithAProblemAndWritesNothing) {
        "in.csv:2: a quote inside an unquoted field, or text after a closing quote\n"},
       {"a quote never closed", header + "2024-01-05,100,Oil,1\r\n2024-01-06,100,\"Oil,1\r\n", {},
        "in.csv:3: a quoted field that is never closed\n"},
+      // The rows are checked as they are read, but a file that is not well-formed is
+      // said to be only that, whatever came before.
+      {"a stray quote after a bad row", header + "2024-01-05,x,Oil,1\r\n2024-01-06,1\"0,Oil,1\r\n", {},
+       "in.csv:3: a quote inside an unquoted field, or text after a closing quote\n"},
+      {"a quote never closed under a header short of a column", "Date,Description,Cost\r\n2024-01-05,\"Oil,1\r\n", {},
+       "in.csv:2: a quoted field that is never closed\n"},
       // Line ends inside a quoted field count: the bad cost stands on line 5.
       {"lines after a field of two lines", "Date,Odometer,Description,Notes,Cost\r\n"
                                            "2024-01-05,100,Oil,\"first\r\nsecond\",1\r\n\r\n"
