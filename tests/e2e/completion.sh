@@ -40,6 +40,7 @@ while IFS='|' read -r line expected; do
   [[ "$got" == "$expected" ]] || fail "'$line' completed to '$got', not '$expected'"
 done <"$work/cases"
 
+command -v fish >/dev/null || { echo "fish is not installed" >&2; exit 77; }
 tanvel completion fish >"$work/tanvel.fish"
 fish -n "$work/tanvel.fish" || fail "fish does not read its script"
 got="$(fish --no-config -c "source $work/tanvel.fish; complete -C 'tanvel -C $work/logs add --log '" | paste -sd '|')"

@@ -52,8 +52,7 @@ struct ImportCsv final : Command {
     decimalMarkOption = command.add_option("--decimal-mark", decimalMark,
                                            "The decimal mark, over the rules': . or , (then . between thousands)")
                             ->type_name("C");
-    command.add_flag("--dry-run", dryRun,
-                     "Say what would be stored, a line a record and a line a fill-up, writing nothing "
+    command.add_flag("--dry-run", dryRun, "Say what would be stored, a line a record and a fill-up, writing nothing "
                      "(allowed while TANVEL has the folder)");
     command.add_flag("--keep-order", keepOrder, "Add the rows in the file's order, not in date and mileage order");
     command.add_flag("--allow-duplicates", allowDuplicates,

@@ -1,0 +1,30 @@
+# The command line stays thin: each command a file of at most 200 lines under
+# src/cli/commands, and the rest of src/cli (parsing, the table, Context) at most 1,000
+# lines together. What outgrows them belongs in the layer below that holds its kind.
+# Run as cmake -DSOURCE=<src/cli> -P command_line_size.cmake.
+cmake_minimum_required(VERSION 3.25)
+file(GLOB commands "${SOURCE}/commands/*.cpp" "${SOURCE}/commands/*.h")
+file(GLOB_RECURSE everything "${SOURCE}/*.cpp" "${SOURCE}/*.h")
+set(outside 0)
+set(failures "")
+foreach(path ${everything})
+  file(READ "${path}" text)
+  # file(STRINGS) drops empty lines; count the line ends instead.
+  string(REGEX MATCHALL "\n" ends "${text}")
+  list(LENGTH ends count)
+  if(path IN_LIST commands)
+    if(count GREATER 200)
+      file(RELATIVE_PATH name "${SOURCE}" "${path}")
+      string(APPEND failures "${name} has ${count} lines, over the 200 a command file may have\n")
+    endif()
+  else()
+    math(EXPR outside "${outside} + ${count}")
+  endif()
+endforeach()
+if(outside GREATER 1000)
+  string(APPEND failures "src/cli outside commands/ has ${outside} lines, over 1000\n")
+endif()
+if(failures)
+  message(FATAL_ERROR "${failures}")
+endif()
+message(STATUS "src/cli outside commands/: ${outside} lines")
