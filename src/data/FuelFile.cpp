@@ -1,8 +1,10 @@
 // fuel.txt read, refused line by line, and written.
 #include "data/FuelFile.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <utility>
 
 #include "data/SideFile.h"
@@ -43,6 +45,16 @@ std::optional<double> decimal(std::string_view text) {
   const auto digits = [](std::string_view s) { return s.find_first_not_of("0123456789") == std::string_view::npos; };
   if (whole.empty() || !digits(whole) || !digits(part) || (point != std::string_view::npos && part.empty())) {
     return std::nullopt;
+  }
+  // Digits that make a whole below 2^53 over a power of ten that a double holds exactly:
+  // one division, rounded as correctly as from_chars rounds (a file of 32,767 fills has
+  // two such numbers a line).
+  if (whole.size() + part.size() <= 15) {
+    std::uint64_t digitsValue = 0;
+    for (const char c : whole) digitsValue = digitsValue * 10 + static_cast<std::uint64_t>(c - '0');
+    for (const char c : part) digitsValue = digitsValue * 10 + static_cast<std::uint64_t>(c - '0');
+    static constexpr double powers[] = {1, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+    return static_cast<double>(digitsValue) / powers[part.size()];
   }
   double value = 0;
   const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value, std::chars_format::fixed);
@@ -142,6 +154,7 @@ double litresIn(VolumeUnit unit) {
 
 FuelReading parseFuel(std::string_view text) {
   FuelReading reading;
+  reading.fills.reserve(static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) + 1);
   int number = 0;
   for (const SideFileLine& span : sideFileLines(text)) {
     ++number;

@@ -1,4 +1,4 @@
-// LogRecord and NumberedRecord: one 128-byte record of a log, by value.
+// LogRecord, NumberedRecord and RecordGist: one 128-byte record of a log, by value.
 #pragma once
 
 #include <array>
@@ -43,6 +43,20 @@ static_assert(sizeof(LogRecord) == LogRecord::size, "records are read straight i
 struct NumberedRecord {
   int number;
   LogRecord record;
+};
+
+// What the fuel figures take of a record: its date as stored, its mileage, its cost.
+struct RecordGist {
+  std::array<char, LogRecord::dateWidth> date;
+  float mileage;
+  float cost;
+
+  static RecordGist of(const LogRecord& record) {
+    RecordGist gist{{}, record.mileage(), record.cost()};
+    const std::string_view text = record.date();
+    for (std::size_t i = 0; i < gist.date.size(); ++i) gist.date[i] = text[i];
+    return gist;
+  }
 };
 
 }  // namespace tanvel

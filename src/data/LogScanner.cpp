@@ -38,4 +38,16 @@ std::vector<NumberedRecord> logRecords(const RecordFile& log) {
   return records;
 }
 
+std::vector<RecordGist> logRecordGists(const RecordFile& log) {
+  std::vector<RecordGist> gists;
+  gists.reserve(std::min<std::size_t>(log.storedRecords(), LogScanner::lastRecord));
+  LogScanner scanner(log);
+  while (scanner.number() < LogScanner::lastRecord) {
+    const LogRecord& record = scanner.next();
+    if (record.isFree()) break;
+    gists.push_back(RecordGist::of(record));
+  }
+  return gists;
+}
+
 }  // namespace tanvel

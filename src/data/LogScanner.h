@@ -1,4 +1,4 @@
-// LogScanner and logRecords: the walks through an open log, in large blocks.
+// LogScanner, logRecords and logRecordGists: the walks through an open log, in large blocks.
 #pragma once
 
 #include <functional>
@@ -36,5 +36,9 @@ class LogScanner {
 std::vector<NumberedRecord> logRecords(const RecordFile& log);
 // The same records handed to `each` as they are read, for a caller that keeps none.
 void scanLogRecords(const RecordFile& log, const std::function<void(int number, const LogRecord& record)>& each);
+
+// The gists of logRecords' records, record 1 first, read without holding the records: a
+// log of 32,767 fills is an eighth of the memory this way.
+std::vector<RecordGist> logRecordGists(const RecordFile& log);
 
 }  // namespace tanvel

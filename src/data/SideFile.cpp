@@ -1,6 +1,7 @@
 // The side files' bounded read, their lines, and their one-step write.
 #include "data/SideFile.h"
 
+#include <algorithm>
 #include <optional>
 
 #include "platform/Files.h"
@@ -29,6 +30,8 @@ void writeSideFile(const SideFile& file, std::string_view text) { replaceFile(fi
 
 std::vector<SideFileLine> sideFileLines(std::string_view text) {
   std::vector<SideFileLine> lines;
+  // Room for every line at once: a file of 32,767 fills is read on every economy.
+  lines.reserve(static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) + 1);
   std::size_t begin = text.substr(0, 3) == "\xEF\xBB\xBF" ? 3 : 0;
   while (begin < text.size()) {
     const auto lf = text.find('\n', begin);

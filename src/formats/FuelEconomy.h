@@ -1,10 +1,9 @@
 // A log's fuel economy for people.
 #pragma once
 
+#include <ostream>
 #include <string>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "formats/Chart.h"
 #include "formats/HtmlReport.h"
@@ -29,8 +28,11 @@ std::string economyFigures(const Economy& economy, const std::string& currency);
 
 // The table of the fills with a heading that names the units, and the figures under it.
 std::string economyText(const Economy& economy, const std::string& logName, const std::string& currency);
-// The same as a tanvel-economy JSON document.
-nlohmann::ordered_json economyJson(const Economy& economy, int log, const LogUnits& units);
+// The same written to `to` as it is made.
+void writeEconomyText(std::ostream& to, const Economy& economy, const std::string& logName,
+                      const std::string& currency);
+// The same as a tanvel-economy JSON document and its line end, written to `to` as it is made.
+void writeEconomyJson(std::ostream& to, const Economy& economy, int log, const LogUnits& units);
 
 // The report's fuel section: a bar a month, the table and the figures.
 ReportFuel reportFuel(const Economy& economy, const std::string& currency);

@@ -164,6 +164,15 @@ void appendLogMembers(std::string& out, int slot, const DirectoryEntry& entry, i
   out += ",\n";
 }
 
+void appendJsonDouble(std::string& out, double value) {
+  if (!std::isfinite(value)) {
+    out += "null";
+    return;
+  }
+  char text[64];
+  out.append(text, nlohmann::detail::to_chars(text, text + sizeof text, value));
+}
+
 void appendJsonString(std::string& out, std::string_view text) {
   out += '"';
   for (std::size_t i = 0; i < text.size();) {

@@ -79,6 +79,10 @@ Json logJson(int slot, const DirectoryEntry& entry, int currentYear);
 void appendLogMembers(std::string& out, int slot, const DirectoryEntry& entry, int currentYear,
                       std::string_view indent);
 
+// A double as a tree's dump writes it (the library's own shortest digits, null for what
+// is not finite), for a document written as it goes.
+void appendJsonDouble(std::string& out, double value);
+
 // A JSON string: the text is UTF-8 already; quotes, backslashes and control characters
 // are escaped.
 void appendJsonString(std::string& out, std::string_view text);

@@ -20,6 +20,15 @@ bool holds(const FillLine& fill, const std::vector<NumberedRecord>& records, int
          fillHolds(fill, records[static_cast<std::size_t>(fill.record - 1)].record, currentYear);
 }
 
+// fillHolds over a record's gist (never a free record: a log's gists end before one).
+bool holds(const FillLine& fill, const std::vector<RecordGist>& records, int currentYear) {
+  if (fill.record > static_cast<int>(records.size())) return false;
+  const RecordGist& record = records[static_cast<std::size_t>(fill.record - 1)];
+  const std::optional<Date> date =
+      monthDayYear(std::string_view(record.date.data(), record.date.size()), currentYear);
+  return date && *date == fill.date && record.mileage == fill.mileage;
+}
+
 // The tank being filled: from the full fill that opened it.
 struct Tank {
   bool open = false;
@@ -55,39 +64,44 @@ double economyFigure(double distance, double volume, EconomyForm form) {
   return form == EconomyForm::distancePerVolume ? distance / volume : 100 * volume / distance;
 }
 
-Economy fuelEconomy(const std::vector<FillLine>& fills, int log, const std::vector<NumberedRecord>& records,
+Economy fuelEconomy(std::vector<FillLine> fills, int log, const std::vector<NumberedRecord>& records,
+                    int currentYear, const EconomyUnits& units) {
+  std::vector<RecordGist> gists;
+  gists.reserve(records.size());
+  for (const NumberedRecord& record : records) gists.push_back(RecordGist::of(record.record));
+  return fuelEconomy(std::move(fills), log, gists, currentYear, units);
+}
+
+Economy fuelEconomy(std::vector<FillLine> fills, int log, const std::vector<RecordGist>& records,
                     int currentYear, const EconomyUnits& units) {
   Economy economy;
   economy.units = units;
-  economy.rows.reserve(fills.size());
-  for (const FillLine& fill : fills) {
-    if (fill.log == log) {
-      EconomyRow row;
-      row.fill = fill;
-      economy.rows.push_back(std::move(row));
-    }
-  }
+  fills.erase(std::remove_if(fills.begin(), fills.end(), [&](const FillLine& fill) { return fill.log != log; }),
+              fills.end());
   // Dates compared as their ISO order, which is the calendar's; a log written in order
   // needs no sort at all.
-  const auto before = [](const EconomyRow& a, const EconomyRow& b) {
-    const Date& x = a.fill.date;
-    const Date& y = b.fill.date;
+  const auto before = [](const FillLine& a, const FillLine& b) {
+    const Date& x = a.date;
+    const Date& y = b.date;
     if (x.year != y.year) return x.year < y.year;
     if (x.month != y.month) return x.month < y.month;
     if (x.day != y.day) return x.day < y.day;
-    return a.fill.mileage < b.fill.mileage;
+    return a.mileage < b.mileage;
   };
-  if (!std::is_sorted(economy.rows.begin(), economy.rows.end(), before)) {
-    std::stable_sort(economy.rows.begin(), economy.rows.end(), before);
-  }
+  if (!std::is_sorted(fills.begin(), fills.end(), before)) std::stable_sort(fills.begin(), fills.end(), before);
+  economy.fills = std::move(fills);
+  economy.rows.resize(economy.fills.size());
 
   const double litresInUnit = litresIn(units.volume);
   std::optional<float> previous;  // the last fill whose mileage can be trusted
   bool errorBefore = false;       // a mileage error since the last full fill
   Tank tank;
   double costSum = 0, costDistance = 0;
-  for (EconomyRow& row : economy.rows) {
-    const FillLine& fill = row.fill;
+  for (std::size_t at = 0; at < economy.rows.size(); ++at) {
+    EconomyRow& row = economy.rows[at];
+    const FillLine& fill = economy.fills[at];
+    row.date = fill.date;
+    row.mileage = fill.mileage;
     row.volume = fill.volume * litresIn(fill.unit) / litresInUnit;
     if (!holds(fill, records, currentYear)) {
       row.state = FillState::stale;
@@ -95,7 +109,7 @@ Economy fuelEconomy(const std::vector<FillLine>& fills, int log, const std::vect
       tank.stale = true;
       continue;
     }
-    const float cost = records[static_cast<std::size_t>(fill.record - 1)].record.cost();
+    const float cost = records[static_cast<std::size_t>(fill.record - 1)].cost;
     if (cost > 0) {
       // The amount as the user wrote it (the single's shortest decimal), not its binary neighbour.
       char text[32];
@@ -171,7 +185,7 @@ std::vector<PeriodEconomy> economyByPeriod(const Economy& economy, bool byMonth)
   int first = 0;
   for (const EconomyRow& row : economy.rows) {
     if (row.state == FillState::stale) continue;
-    const int index = indexOf(row.fill.date);
+    const int index = indexOf(row.date);
     if (periods.empty()) first = index;
     // Rows are in date order, so a period only ever follows the last.
     while (first + static_cast<int>(periods.size()) * (byMonth ? 1 : 12) <= index) {
@@ -200,7 +214,7 @@ std::string stateText(const EconomyRow& row) {
     case FillState::noDistance: return "no distance since the full fill before it";
     case FillState::afterError: return "its tank began before a mileage error";
     case FillState::mileageError:
-      return "mileage " + mileageText(row.fill.mileage) + " is lower than the fill before it (" +
+      return "mileage " + mileageText(row.mileage) + " is lower than the fill before it (" +
              mileageText(row.previousMileage) + ")";
     case FillState::staleInside: return "a stale fill-up lies in its tank";
     case FillState::stale: return "stale";

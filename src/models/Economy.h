@@ -49,15 +49,17 @@ enum class FillState {
   stale,         // its record no longer holds its date and mileage
 };
 
+// A fill's row; the fill itself is the Economy's `fills` at the same index.
 struct EconomyRow {
-  FillLine fill;
+  Date date{};                     // the fill's
+  float mileage = 0;               // the fill's
+  float previousMileage = 0;       // the fill before it, for FillState::mileageError
   std::optional<double> distance;  // since the fill before it (none for the first, a stale one)
   double volume = 0;               // in the units' volume
   std::optional<double> cost;      // its record's cost, else price times volume
   FillState state = FillState::firstFill;
   std::optional<double> figure;    // the tank's, for FillState::tank
   double tankDistance = 0, tankVolume = 0;  // for FillState::tank
-  float previousMileage = 0;       // the fill before it, for FillState::mileageError
 };
 
 struct TankFigure {
@@ -68,7 +70,10 @@ struct TankFigure {
 
 struct Economy {
   EconomyUnits units;
-  std::vector<EconomyRow> rows;  // date then mileage order, stale rows where they fall
+  // The log's fills in date then mileage order, stale ones where they fall, and a row
+  // for each: the rows are kept apart so that a log of 32,767 fills is not held twice.
+  std::vector<FillLine> fills;
+  std::vector<EconomyRow> rows;
   int tanks = 0;                 // with a figure
   double distance = 0, volume = 0;  // of those tanks
   std::optional<double> average;
@@ -85,7 +90,10 @@ double economyFigure(double distance, double volume, EconomyForm form);
 
 // The economy of log `log` from the fills of every log (those of others are passed
 // over) and its records; two-digit years against currentYear.
-Economy fuelEconomy(const std::vector<FillLine>& fills, int log, const std::vector<NumberedRecord>& records,
+Economy fuelEconomy(std::vector<FillLine> fills, int log, const std::vector<NumberedRecord>& records,
+                    int currentYear, const EconomyUnits& units);
+// The same from the gists of the log's records (logRecordGists), all it reads of them.
+Economy fuelEconomy(std::vector<FillLine> fills, int log, const std::vector<RecordGist>& records,
                     int currentYear, const EconomyUnits& units);
 
 // The tanks with a figure closed in one month (or year): its figure is their distance

@@ -1,6 +1,7 @@
 // The fill-ups on the command line: tanvel fuel economy's table and JSON, what it says of
 // a fuel.txt that does not read, and tanvel check naming the lines gone stale.
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include "cli/CliRun.h"
 #include "core/Text.h"
@@ -58,6 +59,18 @@ TEST_F(FuelFolder, EconomyIsATableOfTheFillsWithWhyAFillHasNoFigure) {
                              "\"reason\": \"partial: counted with the next full tank\""}) {
     EXPECT_NE(json.out.find(member), std::string::npos) << member;
   }
+  // Written as it goes, in exactly the layout of a tree's two-blank dump.
+  EXPECT_EQ(nlohmann::ordered_json::parse(json.out).dump(2) + "\n", json.out);
+}
+
+// A grade in another code page, as a hand edit leaves it: the table shows its bytes and
+// the JSON stays a document, each stray byte U+FFFD.
+TEST_F(FuelFolder, AGradeThatIsNotUtf8IsReplacementCharactersInTheJson) {
+  folder.write("fuel.txt", "1 1 2026-01-10 41000 12.5 gal full grade Caf\xE9 cr\xE8me\n");
+  const CliRun json = runCli({"fuel", "economy", "--log", "1", "--json", "-C", folder.path()});
+  EXPECT_EQ(json.status, 0);
+  const nlohmann::ordered_json parsed = nlohmann::ordered_json::parse(json.out);
+  EXPECT_EQ(parsed["fills"][0]["grade"], "Caf\xEF\xBF\xBD cr\xEF\xBF\xBDme");
 }
 
 TEST_F(FuelFolder, TheChartHasABarAMonthOfTheTanksClosedInIt) {

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <charconv>
+#include <random>
+
 #include "support/DataFiles.h"
 
 namespace tanvel {
@@ -111,6 +114,33 @@ TEST(FuelFile, ALineAppliesWhileItsRecordHoldsItsDateAndMileage) {
   EXPECT_FALSE(fillHolds(fill, record(45210.5f, "03-05-26"), 2027));
   EXPECT_FALSE(fillHolds(fill, record(45210.5f, "03-04-26"), 2025)) << "1926 before the year 26 came";
   EXPECT_FALSE(fillHolds(fill, LogRecord{}, 2027));
+}
+
+// Volumes and prices read as the nearest double to their digits, whatever their length:
+// the short ones a file holds by the thousand take a quicker way than the long ones.
+TEST(FuelFile, NumbersReadAsTheNearestDouble) {
+  std::mt19937 random(35);
+  std::vector<std::string> texts = {"0.1", "0.3", "2.675", "5.025", "123456789012345", "1234567890123456",
+                                    "0.000000000000001", "999999.999999999", "0.30000000000000004"};
+  for (int n = 0; n < 2000; ++n) {
+    std::string digits = std::to_string(random() % 1000000);
+    const int places = static_cast<int>(random() % 17);
+    std::string part;
+    for (int i = 0; i < places; ++i) part += static_cast<char>('0' + random() % 10);
+    texts.push_back(part.empty() ? digits : digits + "." + part);
+  }
+  for (const std::string& text : texts) {
+    double expected = 0;
+    std::from_chars(text.data(), text.data() + text.size(), expected);
+    const FuelReading reading = parseFuel("1 1 2026-01-01 0 " + text + " gal full price " + text + "\n");
+    if (expected >= 1e6 || expected <= 0) {
+      EXPECT_NE(reading.error, "") << text;
+      continue;
+    }
+    ASSERT_EQ(reading.error, "") << text;
+    EXPECT_EQ(reading.fills[0].volume, expected) << text;
+    EXPECT_EQ(reading.fills[0].price, expected) << text;
+  }
 }
 
 }  // namespace

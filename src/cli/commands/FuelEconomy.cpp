@@ -19,14 +19,14 @@ struct FuelEconomyCommand final : Command {
   int run(Context& context) override {
     const std::optional<EconomyUnits> units = economyUnitsFor(context.units);
     if (!units) throw Refusal{context.logName() + " counts hours (units.txt): fuel economy is a distance per volume"};
-    const FuelReading reading = readFuel();
+    FuelReading reading = readFuel();
     if (!reading.error.empty()) throw Refusal{reading.error};
     const Economy economy =
-        tanvel::fuelEconomy(reading.fills, context.log, logRecords(context.records), context.today.year, *units);
+        tanvel::fuelEconomy(std::move(reading.fills), context.log, logRecordGists(context.records), context.today.year, *units);
     if (json) {
-      context.out << economyJson(economy, context.log, context.units).dump(2) << "\n";
+      writeEconomyJson(context.out, economy, context.log, context.units);
     } else {
-      context.out << economyText(economy, context.logName(), currencySymbol(context.units.currency));
+      writeEconomyText(context.out, economy, context.logName(), currencySymbol(context.units.currency));
     }
     return 0;
   }
