@@ -21,16 +21,20 @@ const LogRecord& LogScanner::next() {
   return block_[index];
 }
 
+void scanLogRecords(const RecordFile& log, const std::function<void(int number, const LogRecord& record)>& each) {
+  LogScanner scanner(log);
+  while (scanner.number() < LogScanner::lastRecord) {
+    const LogRecord& record = scanner.next();
+    if (record.isFree()) return;
+    each(scanner.number(), record);
+  }
+}
+
 std::vector<NumberedRecord> logRecords(const RecordFile& log) {
   std::vector<NumberedRecord> records;
   // Set aside at once: a log of thousands of records would otherwise be copied as it grew.
   records.reserve(std::min<std::size_t>(log.storedRecords(), LogScanner::lastRecord));
-  LogScanner scanner(log);
-  while (scanner.number() < LogScanner::lastRecord) {
-    const LogRecord& record = scanner.next();
-    if (record.isFree()) return records;
-    records.push_back({scanner.number(), record});
-  }
+  scanLogRecords(log, [&](int number, const LogRecord& record) { records.push_back({number, record}); });
   return records;
 }
 

@@ -1,6 +1,7 @@
 // LogScanner, logRecords and logRecordGists: the walks through an open log, in large blocks.
 #pragma once
 
+#include <functional>
 #include <vector>
 
 #include "data/RecordFile.h"
@@ -33,6 +34,8 @@ class LogScanner {
 // record, whose date begins with a zero byte (the end the printed log stops at), or the
 // last addressable record of a log that has no free one.
 std::vector<NumberedRecord> logRecords(const RecordFile& log);
+// The same records handed to `each` as they are read, for a caller that keeps none.
+void scanLogRecords(const RecordFile& log, const std::function<void(int number, const LogRecord& record)>& each);
 
 // The gists of logRecords' records, record 1 first, read without holding the records: a
 // log of 32,767 fills is an eighth of the memory this way.

@@ -2,6 +2,8 @@
 #include "formats/Export.h"
 
 #include <algorithm>
+#include <array>
+#include <cstdint>
 #include <cstdio>
 
 #include "formats/Json.h"
@@ -51,13 +53,22 @@ std::string csvText(std::string_view stored) {
 // A stored text as its field: printable ASCII, as most texts are, is its own UTF-8 and
 // goes across as it stands.
 void appendCsvText(std::string& out, std::string_view stored) {
+  // What each byte asks for: 1 a conversion (not printable ASCII), 2 quotes.
+  static constexpr auto kinds = [] {
+    std::array<std::uint8_t, 256> k{};
+    for (int c = 0; c < 256; ++c) k[static_cast<std::size_t>(c)] = c < 32 || c >= 127 ? 1 : 0;
+    k[','] = k['"'] = 2;
+    return k;
+  }();
   const std::string_view text = trimmedField(stored);
-  bool ascii = true;
-  for (char c : text) ascii = ascii && c >= 32 && c < 127;
-  if (ascii) {
+  unsigned kind = 0;
+  for (char c : text) kind |= kinds[static_cast<std::uint8_t>(c)];
+  if (kind & 1) {
+    appendCsvField(out, csvText(stored));
+  } else if (kind & 2) {
     appendCsvField(out, text);
   } else {
-    appendCsvField(out, csvText(stored));
+    out += text;
   }
 }
 
@@ -88,17 +99,23 @@ std::string recordCsvRow(const LogRecord& record, int number, int currentYear) {
   return row;
 }
 
+LogCsvWriter::LogCsvWriter(int currentYear, bool bom, std::size_t records) : currentYear_(currentYear) {
+  out_.reserve(64 + records * 96);
+  if (bom) out_ += "\xEF\xBB\xBF";
+  out_ += csvHeader;
+  out_ += "\r\n";
+}
+
+void LogCsvWriter::add(const LogRecord& record, int number) {
+  appendCsvRow(out_, record, number, currentYear_);
+  out_ += "\r\n";
+  ++rows_;
+}
+
 std::string logCsv(const std::vector<NumberedRecord>& records, int currentYear, bool bom) {
-  std::string out;
-  out.reserve(64 + records.size() * 96);
-  if (bom) out += "\xEF\xBB\xBF";
-  out += csvHeader;
-  out += "\r\n";
-  for (const NumberedRecord& r : records) {
-    appendCsvRow(out, r.record, r.number, currentYear);
-    out += "\r\n";
-  }
-  return out;
+  LogCsvWriter csv(currentYear, bom, records.size());
+  for (const NumberedRecord& r : records) csv.add(r.record, r.number);
+  return csv.take();
 }
 
 std::string logCsvFileName(const LogSlot& log) {

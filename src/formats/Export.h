@@ -1,7 +1,9 @@
 // The export: a log as CSV and the folder as JSON.
 #pragma once
 
+#include <cstddef>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "data/DirectoryFile.h"
@@ -24,6 +26,21 @@ inline constexpr int exportVersion = 3;
 std::string logCsv(const std::vector<NumberedRecord>& records, int currentYear, bool bom);
 // Record `number` as one row of that CSV, without its line end.
 std::string recordCsvRow(const LogRecord& record, int number, int currentYear);
+
+// The same CSV written as the records come, for a caller that reads them one at a time
+// and keeps none: `records` is the room to set aside, a guess at how many there are.
+class LogCsvWriter {
+ public:
+  LogCsvWriter(int currentYear, bool bom, std::size_t records);
+  void add(const LogRecord& record, int number);
+  std::size_t rows() const { return rows_; }
+  std::string take() { return std::move(out_); }
+
+ private:
+  std::string out_;
+  int currentYear_;
+  std::size_t rows_ = 0;
+};
 
 // The file a log's CSV takes in a folder: the slot's number and the log's name, with
 // what cannot stand in a file name (a slash, a control character, what other systems

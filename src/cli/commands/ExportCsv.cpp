@@ -1,4 +1,5 @@
 // tanvel export csv: one log to a file or standard output, or every log into a folder.
+#include <algorithm>
 #include <filesystem>
 
 #include <CLI/CLI.hpp>
@@ -28,9 +29,16 @@ struct ExportCsv final : Command {
     if (all && output == "-") context.usage("--all writes a file a log into the folder -o names, not to standard output");
   }
 
+  // Written as the records are read: the log is never held whole beside its CSV.
+  LogCsvWriter csvOf(const RecordFile& file, int currentYear) const {
+    LogCsvWriter csv(currentYear, bom, std::min<std::size_t>(file.storedRecords(), LogScanner::lastRecord));
+    scanLogRecords(file, [&](int number, const LogRecord& record) { csv.add(record, number); });
+    return csv;
+  }
+
   int run(Context& context) override {
     if (!all) {
-      context.writeOutput(output, logCsv(logRecords(context.records), context.today.year, bom));
+      context.writeOutput(output, csvOf(context.records, context.today.year).take());
       return 0;
     }
     context.makeOutputFolder(output);
@@ -43,10 +51,10 @@ struct ExportCsv final : Command {
       const LogSlot& log = logs[i];
       RecordFile file;
       file.openForReading(log.entry.number());
-      const std::vector<NumberedRecord> records = logRecords(file);
+      LogCsvWriter csv = csvOf(file, context.today.year);
       const std::string& path = names[i];
-      context.writeOutput(path, logCsv(records, context.today.year, bom));
-      context.out << path << ": " << records.size() << " records\n";
+      context.writeOutput(path, csv.take());
+      context.out << path << ": " << csv.rows() << " records\n";
     }
     return 0;
   }
