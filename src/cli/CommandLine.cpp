@@ -98,21 +98,36 @@ std::string commandPath(const CLI::App& app) {
   return path;
 }
 
-// tanvel help WORDS...: the words are help's, not commands to run ("help import csv"
-// would otherwise be import csv with no --log), so "--" goes before them.
-std::vector<const char*> helpWords(int argc, const char* const* argv) {
-  std::vector<const char*> args(argv, argv + argc);
+// Where the first word of the line that is not an option (nor -C's folder) is: the
+// command's.
+std::size_t commandWordAt(const std::vector<const char*>& args) {
   std::size_t i = 1;
   while (i < args.size() && args[i][0] == '-') {
     const std::string_view option = args[i];
     i += option == "-C" || option == "--dir" ? 2 : 1;
   }
+  return i;
+}
+
+// tanvel help WORDS...: the words are help's, not commands to run ("help import csv"
+// would otherwise be import csv with no --log), so "--" goes before them.
+
+std::vector<const char*> helpWords(int argc, const char* const* argv) {
+  std::vector<const char*> args(argv, argv + argc);
+  const std::size_t i = commandWordAt(args);
   if (i + 1 < args.size() && std::string_view(args[i]) == "help" && std::string_view(args[i + 1]) != "--help" &&
       std::string_view(args[i + 1]) != "-h") {
     args.insert(args.begin() + static_cast<std::ptrdiff_t>(i) + 1, "--");
   }
   return args;
 }
+
+std::string_view commandWord(const std::vector<const char*>& args) {
+  const std::size_t i = commandWordAt(args);
+  return i < args.size() ? std::string_view(args[i]) : std::string_view();
+}
+
+std::string_view firstWord(std::string_view name) { return name.substr(0, name.find(' ')); }
 
 // A word CLI11 did not take, said as git says it: one that names no command of the
 // command, or an option the command lacks, with the nearest ones it has.
@@ -192,9 +207,22 @@ int runParsed(int argc, const char* const* argv, std::ostream& out, std::ostream
   std::string dirBefore = ".";
   CLI::Option* dirBeforeOption = addFolderOption(app, dirBefore);
 
+  // Only the command the line names is made, with its own commands: making all of them
+  // was a sixth of every start. All are made for the commands that speak of the others
+  // (help, completion, --help alone), and for a word that is no command (its nearest
+  // ones are said); none for --version or -C FOLDER alone.
+  const std::vector<const char*> args = helpWords(argc, argv);
+  const std::string_view named = commandWord(args);
+  const bool everyCommand =
+      named.empty() ? std::any_of(args.begin() + 1, args.end(),
+                                  [](std::string_view arg) { return arg == "--help" || arg == "-h"; })
+                    : named == "help" || named == "completion" ||
+                          std::none_of(std::begin(table), std::end(table),
+                                       [named](const TableLine& line) { return firstWord(line.name) == named; });
   std::vector<Registered> registered;
   registered.reserve(std::size(table));
   for (const TableLine& line : table) {
+    if (!everyCommand && firstWord(line.name) != named) continue;
     CLI::App* command = commandFor(app, line.name, line.help);
     if (!line.code->bind) continue;
     Registered& r = registered.emplace_back(Registered{&line, command, nullptr});
@@ -204,7 +232,6 @@ int runParsed(int argc, const char* const* argv, std::ostream& out, std::ostream
   }
 
   try {
-    const std::vector<const char*> args = helpWords(argc, argv);
     app.parse(static_cast<int>(args.size()), args.data());
   } catch (const CLI::Success& success) {
     return app.exit(success, out, err);
