@@ -48,9 +48,7 @@ struct Reader {
   }
 
   void rowEnd(int terminator) {
-    bool blank = true;
-    for (const char c : text) blank = blank && c == ' ';
-    if (!blank) {
+    if (text.find_first_not_of(' ') != std::string::npos) {
       // The texts stay where they are until the next row.
       fields.clear();
       std::size_t start = 0;
