@@ -129,6 +129,26 @@ TEST_F(FuelFolder, KmPerLitreWhereTheLogSaysSo) {
 TEST_F(FuelFolder, TheSummarySaysTheAverage) {
   const CliRun run = runCli({"summary", "--log", "1", "-C", folder.path()});
   EXPECT_EQ(run.out, "Total cost: 251.24\nFuel economy: 27.4 mpg on average over 2 tanks\n");
+
+  const auto economy = [&] {
+    const CliRun json = runCli({"summary", "--log", "1", "--json", "-C", folder.path()});
+    EXPECT_EQ(json.status, 0);
+    return nlohmann::ordered_json::parse(json.out)["economy"];
+  };
+  EXPECT_EQ(economy().dump(), "{\"units\":{\"figure\":\"mpg\",\"volume\":\"gal\",\"distance\":\"miles\"},"
+                              "\"tanks\":2,\"distance\":630.0,\"volume\":23.0,\"average\":27.391304347826086}");
+  // Fill-ups with no tank yet have an average of none; a log without any, no economy.
+  folder.write("fuel.txt", "1 1 2026-01-10 41000 12.5 gal full\n");
+  EXPECT_EQ(economy()["tanks"], 0);
+  EXPECT_EQ(economy()["average"], nullptr);
+  folder.write("fuel.txt", "");
+  EXPECT_EQ(economy(), nullptr);
+  // A fuel.txt that does not read: the figures still, the problem on standard error.
+  folder.write("fuel.txt", "1 1 2026-01-10\n");
+  const CliRun broken = runCli({"summary", "--log", "1", "--json", "-C", folder.path()});
+  EXPECT_EQ(broken.status, 0);
+  EXPECT_EQ(nlohmann::ordered_json::parse(broken.out)["economy"], nullptr);
+  EXPECT_EQ(broken.err.rfind("tanvel: fuel.txt:1: ", 0), 0u) << broken.err;
 }
 
 TEST_F(FuelFolder, CheckNamesTheStaleLinesAndAFileThatDoesNotReadIsSaid) {
