@@ -99,6 +99,14 @@ TEST_F(FuelFolder, TheReportHasAFuelSectionWithItsChartTableAndFigures) {
     EXPECT_NE(fuel.find(part), std::string::npos) << part;
   }
   EXPECT_LT(section, run.out.find("<section id=\"records\">"));
+
+  // A fuel.txt that does not read is said where the figures would be; the rest stays.
+  folder.write("fuel.txt", "1 1 2026-01-10 41000 x gal full\n");
+  const CliRun broken = runCli({"report", "--log", "1", "-o", "-", "-C", folder.path()});
+  EXPECT_EQ(broken.status, 0) << broken.err;
+  EXPECT_NE(broken.out.find("<section id=\"fuel\">\n<h2>Fuel economy</h2>\n<p>fuel.txt:1: &quot;x&quot; is no volume (a number above 0)</p>"),
+            std::string::npos);
+  EXPECT_NE(broken.out.find("<section id=\"records\">"), std::string::npos);
 }
 
 // A log in km and litres gives L/100 km unless its line in units.txt asks for km/L, which
