@@ -78,6 +78,18 @@ std::optional<VolumeUnit> volumeNamed(std::string_view word) {
   return std::nullopt;
 }
 
+const char* economyFormName(EconomyForm form) {
+  return form == EconomyForm::volumePer100 ? "L/100km" : "km/L";
+}
+
+std::optional<EconomyForm> economyFormNamed(std::string_view word) {
+  if (equalIgnoringAsciiCase(word, "km/L")) return EconomyForm::distancePerVolume;
+  if (equalIgnoringAsciiCase(word, "L/100km") || equalIgnoringAsciiCase(word, "L/100 km")) {
+    return EconomyForm::volumePer100;
+  }
+  return std::nullopt;
+}
+
 std::string currencySymbol(std::string_view currency) {
   for (const CurrencyCode& known : currencyCodes) {
     if (known.code == currency) return std::string(known.symbol);

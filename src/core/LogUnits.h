@@ -13,12 +13,18 @@ namespace tanvel {
 
 enum class DistanceUnit { miles, km, hours };
 enum class VolumeUnit { usGallons, imperialGallons, litres };
+// How a fuel economy is given: a distance per volume (km/L, mpg) or a volume per 100 of
+// the distance (L/100 km).
+enum class EconomyForm { distancePerVolume, volumePer100 };
 
 struct LogUnits {
   DistanceUnit distance = DistanceUnit::miles;
   VolumeUnit volume = VolumeUnit::usGallons;
   // As the user gave it: a symbol ("€") or an ISO 4217 code ("EUR").
   std::string currency = "$";
+  // The form the log asks for; none for the usual form of its units (L/100 km for
+  // litres with km, a distance per volume for the rest).
+  std::optional<EconomyForm> economy = std::nullopt;
 
   friend bool operator==(const LogUnits&, const LogUnits&) = default;
 };
@@ -30,6 +36,10 @@ const char* volumeName(VolumeUnit unit);
 // The same words read back, any case.
 std::optional<DistanceUnit> distanceNamed(std::string_view word);
 std::optional<VolumeUnit> volumeNamed(std::string_view word);
+// "km/L" (a distance per volume, whatever the units) and "L/100km"; read back in any
+// case, "L/100 km" too.
+const char* economyFormName(EconomyForm form);
+std::optional<EconomyForm> economyFormNamed(std::string_view word);
 
 // The currency as amounts are shown with it: a known ISO 4217 code as its symbol
 // ("EUR" is "€", "GBP" "£"); a code without a symbol, or a symbol, as given.

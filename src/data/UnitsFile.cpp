@@ -17,7 +17,7 @@ constexpr std::string_view lineForm = "a line is log N: distance km, volume L, c
 constexpr std::string_view header =
     "# The units each log is kept in, one line a log. A log without a line, or a part\n"
     "# left out, is in miles, US gallons and $.\n"
-    "#   log N: distance miles|km|hours, volume gal|imp-gal|L, currency SYMBOL or CODE\n";
+    "#   log N: distance miles|km|hours, volume gal|imp-gal|L, currency SYMBOL or CODE, economy km/L|L/100km\n";
 
 // One part, "word value". Empty when it reads.
 std::string readPart(std::string_view part, UnitsGiven& given) {
@@ -42,7 +42,12 @@ std::string readPart(std::string_view part, UnitsGiven& given) {
     given.currency = std::string(value);
     return {};
   }
-  return shown + ": a part is distance, volume or currency and its value";
+  if (equalIgnoringAsciiCase(word, "economy")) {
+    if (given.economy) return "two economies";
+    given.economy = economyFormNamed(value);
+    return given.economy ? std::string() : shown + ": the economy is km/L or L/100km";
+  }
+  return shown + ": a part is distance, volume, currency or economy and its value";
 }
 
 // One line, already without its line end. Returns the problem, or empty; `isLog` says
@@ -101,6 +106,7 @@ LogUnits unitsFor(const UnitsReading& reading, int log) {
     if (line.given.distance) units.distance = *line.given.distance;
     if (line.given.volume) units.volume = *line.given.volume;
     if (line.given.currency) units.currency = *line.given.currency;
+    if (line.given.economy) units.economy = line.given.economy;
   }
   return units;
 }
@@ -116,7 +122,11 @@ std::string unitsLine(int log, const UnitsGiven& given) {
     line += separator + std::string("volume ") + volumeName(*given.volume);
     separator = ", ";
   }
-  if (given.currency) line += separator + std::string("currency ") + *given.currency;
+  if (given.currency) {
+    line += separator + std::string("currency ") + *given.currency;
+    separator = ", ";
+  }
+  if (given.economy) line += separator + std::string("economy ") + economyFormName(*given.economy);
   return line;
 }
 
@@ -138,6 +148,7 @@ UnitsEdit setUnits(std::string_view text, int log, const UnitsGiven& given) {
     if (given.distance) merged.distance = given.distance;
     if (given.volume) merged.volume = given.volume;
     if (given.currency) merged.currency = given.currency;
+    if (given.economy) merged.economy = given.economy;
     std::string written = unitsLine(log, merged);
     if (!line.comment.empty()) written += "  " + line.comment;
     edit.text = withLineReplaced(text, lines[static_cast<std::size_t>(line.line - 1)], written);

@@ -16,11 +16,14 @@
 //
 //   # comment lines begin with a hash
 //   log 2: distance km, volume L, currency EUR
+//   log 3: distance km, volume L, economy km/L
 //   log 5: distance hours          # the parts left out are the defaults
 //
 // A line is "log", the log's number (1 to 32767), a colon and its parts, each a word and
 // its value, at most one of each, in any order: distance miles|km|hours, volume
-// gal|imp-gal|L, currency and a symbol or an ISO 4217 code. The words and units read in
+// gal|imp-gal|L, currency and a symbol or an ISO 4217 code, economy km/L|L/100km (the
+// fuel economy as a distance per volume or a volume per 100 of it; without it, L/100 km
+// for litres with km and a distance per volume for the rest). The words and units read in
 // any case. A hash after the parts begins a comment. Blank lines are ignored, a line
 // may end in CR LF, and a byte order mark at the start is skipped.
 namespace tanvel {
@@ -36,6 +39,7 @@ struct UnitsGiven {
   std::optional<DistanceUnit> distance;
   std::optional<VolumeUnit> volume;
   std::optional<std::string> currency;
+  std::optional<EconomyForm> economy = std::nullopt;
 
   friend bool operator==(const UnitsGiven&, const UnitsGiven&) = default;
 };
@@ -58,7 +62,8 @@ UnitsReading parseUnits(std::string_view text);
 // The units of log `log` (the defaults for a log the file does not name).
 LogUnits unitsFor(const UnitsReading& reading, int log);
 
-// The log's line, without its line end: "log 2: distance km, volume L, currency EUR".
+// The log's line, without its line end: "log 2: distance km, volume L, currency EUR",
+// its economy last.
 std::string unitsLine(int log, const UnitsGiven& given);
 
 // The text with the log's parts set: a part given replaces the line's own, a part left

@@ -72,7 +72,8 @@ std::string dueReport(const std::array<ServiceHistory, 10>& histories, const Pre
   return table.text();
 }
 
-std::string summaryReport(const LogSummary& summary, int logNumber, bool json, const LogUnits& units) {
+std::string summaryReport(const LogSummary& summary, int logNumber, bool json, const LogUnits& units,
+                          const Economy* economy) {
   const float total = summary.totalCost;
   const float yearTotal = summary.yearCost;
   const YearMileage& mileage = summary.yearMileage;
@@ -85,6 +86,16 @@ std::string summaryReport(const LogSummary& summary, int logNumber, bool json, c
       document["year"] = *year;
       document["yearCost"] = amountJson(yearTotal);
       document["yearMileage"] = mileage.noRecords ? Json(nullptr) : jsonNumber(mileage.mileage);
+    }
+    Json& fuel = document["economy"] = nullptr;
+    if (economy) {
+      fuel = Json{{"units", {{"figure", formName(economy->units)},
+                             {"volume", volumeName(economy->units.volume)},
+                             {"distance", distanceName(economy->units.distance)}}},
+                  {"tanks", economy->tanks},
+                  {"distance", economy->distance},
+                  {"volume", economy->volume},
+                  {"average", economy->average ? Json(*economy->average) : Json(nullptr)}};
     }
     return document.dump(2) + "\n";
   }

@@ -57,7 +57,7 @@ std::string formName(const EconomyUnits& units) {
 
 std::optional<EconomyUnits> economyUnitsFor(const LogUnits& units) {
   if (units.distance == DistanceUnit::hours) return std::nullopt;
-  return EconomyUnits{units.distance, units.volume, usualForm(units.distance, units.volume)};
+  return EconomyUnits{units.distance, units.volume, units.economy.value_or(usualForm(units.distance, units.volume))};
 }
 
 double economyFigure(double distance, double volume, EconomyForm form) {

@@ -17,10 +17,6 @@
 // a long one.
 namespace tanvel {
 
-// How a figure is given: distance per volume (mpg, km/L) or volume per 100 of distance
-// (L/100 km).
-enum class EconomyForm { distancePerVolume, volumePer100 };
-
 struct EconomyUnits {
   DistanceUnit distance = DistanceUnit::miles;
   VolumeUnit volume = VolumeUnit::usGallons;
@@ -33,8 +29,8 @@ EconomyForm usualForm(DistanceUnit distance, VolumeUnit volume);
 // "mpg", "L/100 km", "km/L", "miles/L", "km/gal", ...
 std::string formName(const EconomyUnits& units);
 
-// The units of the figures of a log kept in `units`, in their usual form; none for a
-// log that counts hours, which no fuel economy is given in.
+// The units of the figures of a log kept in `units`, in the form it asks for, else the
+// usual one; none for a log that counts hours, which no fuel economy is given in.
 std::optional<EconomyUnits> economyUnitsFor(const LogUnits& units);
 
 enum class FillState {

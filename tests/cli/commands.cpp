@@ -239,9 +239,9 @@ TEST_F(SmallFolder, DueAndSummaryGiveTheUtilitiesFigures) {
             "Total cost: 281.55\nCost in year 84: 0.00\nMileage in year 84: no records for that year\n");
   // The amounts as the utilities show them: the sum 281.55002 is 281.55.
   EXPECT_EQ(runCli({"summary", "--log", "1", "--year", "2084", "--json"}).out,
-            "{\n  \"format\": \"tanvel-summary\",\n  \"version\": 3,\n  \"units\": {\n    \"distance\": \"miles\",\n    \"volume\": \"gal\",\n"
+            "{\n  \"format\": \"tanvel-summary\",\n  \"version\": 4,\n  \"units\": {\n    \"distance\": \"miles\",\n    \"volume\": \"gal\",\n"
             "    \"currency\": \"$\"\n  },\n  \"log\": 1,\n  \"totalCost\": 281.55,\n  \"year\": 84,\n"
-            "  \"yearCost\": 0,\n  \"yearMileage\": null\n}\n");
+            "  \"yearCost\": 0,\n  \"yearMileage\": null,\n  \"economy\": null\n}\n");
 }
 
 // As git -C and make -C are typed; given after the command too, that one counts. Paths
@@ -316,7 +316,7 @@ TEST_F(SmallFolder, NumberOptionsAreDecimal) {
   } cases[] = {
       {{"summary", "--log", "01", "--year", "085"}, 0, "Total cost: "},
       {{"summary", "--log", "1", "--year", "08", "--json"}, 0,
-       "{\n  \"format\": \"tanvel-summary\",\n  \"version\": 3,\n  \"units\": {\n    \"distance\": \"miles\",\n    \"volume\": \"gal\",\n"
+       "{\n  \"format\": \"tanvel-summary\",\n  \"version\": 4,\n  \"units\": {\n    \"distance\": \"miles\",\n    \"volume\": \"gal\",\n"
        "    \"currency\": \"$\"\n  },\n  \"log\": 1,\n  \"totalCost\": 281.55,\n  \"year\": 8,\n"},
       {{"summary", "--log", "010"}, 1, "tanvel: no log 10 in " + folder.path() + "\n"},
       {{"summary", "--log", "1", "--year", "0x55"}, 2,

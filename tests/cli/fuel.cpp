@@ -100,9 +100,55 @@ TEST_F(FuelFolder, TheReportHasAFuelSectionWithItsChartTableAndFigures) {
   EXPECT_LT(section, run.out.find("<section id=\"records\">"));
 }
 
+// A log in km and litres gives L/100 km unless its line in units.txt asks for km/L, which
+// tanvel log set writes and log list shows; the same tanks either way (the fills' US
+// gallons in litres).
+TEST_F(FuelFolder, KmPerLitreWhereTheLogSaysSo) {
+  const auto heading = [&] {
+    const CliRun run = runCli({"fuel", "economy", "--log", "1", "-C", folder.path()});
+    EXPECT_EQ(run.status, 0) << run.err;
+    const std::size_t average = run.out.find("\nAverage: ");
+    return run.out.substr(0, run.out.find('\n')) + " | " +
+           run.out.substr(average + 1, run.out.find('\n', average + 1) - average - 1);
+  };
+  ASSERT_EQ(runCli({"log", "set", "1", "--distance", "km", "--volume", "L", "-C", folder.path()}).status, 0);
+  EXPECT_EQ(heading(), "Fuel economy, log 1: L/100 km (litres, km) | Average: 13.82 L/100 km over 630 km and 87.06 L (2 tanks)");
+
+  const CliRun set = runCli({"log", "set", "1", "--economy", "km/l", "-C", folder.path()});
+  EXPECT_EQ(set.out, "units.txt:4: log 1: distance km, volume L, economy km/L\n");
+  EXPECT_EQ(heading(), "Fuel economy, log 1: km/L (litres, km) | Average: 7.2 km/L over 630 km and 87.06 L (2 tanks)");
+  EXPECT_EQ(runCli({"summary", "--log", "1", "-C", folder.path()}).out,
+            "Total cost: 251.24\nFuel economy: 7.2 km/L on average over 2 tanks\n");
+  const CliRun list = runCli({"log", "list", "-C", folder.path()});
+  EXPECT_NE(list.out.find("  km, L, $, km/L\n"), std::string::npos) << list.out;
+
+  ASSERT_EQ(runCli({"log", "set", "1", "--economy", "L/100km", "-C", folder.path()}).status, 0);
+  EXPECT_EQ(heading(), "Fuel economy, log 1: L/100 km (litres, km) | Average: 13.82 L/100 km over 630 km and 87.06 L (2 tanks)");
+}
+
 TEST_F(FuelFolder, TheSummarySaysTheAverage) {
   const CliRun run = runCli({"summary", "--log", "1", "-C", folder.path()});
   EXPECT_EQ(run.out, "Total cost: 251.24\nFuel economy: 27.4 mpg on average over 2 tanks\n");
+
+  const auto economy = [&] {
+    const CliRun json = runCli({"summary", "--log", "1", "--json", "-C", folder.path()});
+    EXPECT_EQ(json.status, 0);
+    return nlohmann::ordered_json::parse(json.out)["economy"];
+  };
+  EXPECT_EQ(economy().dump(), "{\"units\":{\"figure\":\"mpg\",\"volume\":\"gal\",\"distance\":\"miles\"},"
+                              "\"tanks\":2,\"distance\":630.0,\"volume\":23.0,\"average\":27.391304347826086}");
+  // Fill-ups with no tank yet have an average of none; a log without any, no economy.
+  folder.write("fuel.txt", "1 1 2026-01-10 41000 12.5 gal full\n");
+  EXPECT_EQ(economy()["tanks"], 0);
+  EXPECT_EQ(economy()["average"], nullptr);
+  folder.write("fuel.txt", "");
+  EXPECT_EQ(economy(), nullptr);
+  // A fuel.txt that does not read: the figures still, the problem on standard error.
+  folder.write("fuel.txt", "1 1 2026-01-10\n");
+  const CliRun broken = runCli({"summary", "--log", "1", "--json", "-C", folder.path()});
+  EXPECT_EQ(broken.status, 0);
+  EXPECT_EQ(nlohmann::ordered_json::parse(broken.out)["economy"], nullptr);
+  EXPECT_EQ(broken.err.rfind("tanvel: fuel.txt:1: ", 0), 0u) << broken.err;
 }
 
 TEST_F(FuelFolder, CheckNamesTheStaleLinesAndAFileThatDoesNotReadIsSaid) {

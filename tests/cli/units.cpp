@@ -51,7 +51,8 @@ TEST_F(KmLog, LogSetRefusesWhatCannotBeWritten) {
     int status;
     std::string err;
   } cases[] = {
-      {{"1"}, 2, "tanvel: give --distance, --volume, --currency, or more than one" + see},
+      {{"1"}, 2, "tanvel: give --distance, --volume, --currency, --economy, or more than one" + see},
+      {{"1", "--economy", "mpg"}, 2, "tanvel: --economy mpg: the economy is km/L or L/100km" + see},
       {{"1", "--distance", "leagues"}, 2, "tanvel: --distance leagues: the distance is miles, km or hours" + see},
       {{"1", "--volume", "barrels"}, 2, "tanvel: --volume barrels: the volume is gal, imp-gal or L" + see},
       {{"1", "--currency", "12"}, 2, "tanvel: --currency 12: a currency cannot hold a digit" + see},

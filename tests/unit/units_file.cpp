@@ -19,10 +19,12 @@ TEST(UnitsFile, LinesThatRead) {
       "LOG 2 : Distance KM, volume l, currency EUR   # the Golf\r\n"
       "log 15: currency \xC2\xA3\n"
       "log 3:\n"
-      "log 4: volume imp-gal, distance hours\n";
+      "log 4: volume imp-gal, distance hours\n"
+      "log 5: economy KM/L, distance km, volume L\n"
+      "log 6: economy L/100 km\n";
   const UnitsReading reading = parseUnits(text);
   ASSERT_EQ(reading.error, "");
-  ASSERT_EQ(reading.logs.size(), 4u);
+  ASSERT_EQ(reading.logs.size(), 6u);
   EXPECT_EQ(reading.logs[0].line, 3);
   EXPECT_EQ(reading.logs[0].comment, "# the Golf");
   EXPECT_EQ(unitsFor(reading, 2), (LogUnits{D::km, V::litres, "EUR"}));
@@ -31,6 +33,12 @@ TEST(UnitsFile, LinesThatRead) {
   EXPECT_EQ(unitsFor(reading, 4), (LogUnits{D::hours, V::imperialGallons, "$"}));
   EXPECT_EQ(unitsFor(reading, 1), LogUnits{}) << "a log the file does not name";
   EXPECT_EQ(unitsLine(2, reading.logs[0].given), "log 2: distance km, volume L, currency EUR");
+  LogUnits kmPerLitre{D::km, V::litres};
+  kmPerLitre.economy = EconomyForm::distancePerVolume;
+  EXPECT_EQ(unitsFor(reading, 5), kmPerLitre);
+  EXPECT_EQ(unitsFor(reading, 6).economy, EconomyForm::volumePer100);
+  EXPECT_EQ(unitsLine(5, reading.logs[4].given), "log 5: distance km, volume L, economy km/L");
+  EXPECT_EQ(unitsLine(6, reading.logs[5].given), "log 6: economy L/100km");
 }
 
 TEST(UnitsFile, LinesThatAreRefused) {
@@ -44,7 +52,9 @@ TEST(UnitsFile, LinesThatAreRefused) {
       {"log 99999999999999999999: distance km", "units.txt:1: log 99999999999999999999: a log is 1 to 32767"},
       {"log 2: distance furlongs", "units.txt:1: \"distance furlongs\": the distance is miles, km or hours"},
       {"log 2: volume", "units.txt:1: \"volume\": the volume is gal, imp-gal or L"},
-      {"log 2: speed fast", "units.txt:1: \"speed fast\": a part is distance, volume or currency and its value"},
+      {"log 2: speed fast", "units.txt:1: \"speed fast\": a part is distance, volume, currency or economy and its value"},
+      {"log 2: economy mpg", "units.txt:1: \"economy mpg\": the economy is km/L or L/100km"},
+      {"log 2: economy km/L, economy km/L", "units.txt:1: two economies"},
       {"log 2: distance km, distance miles", "units.txt:1: two distances"},
       {"log 2: distance km,", "units.txt:1: an empty part: parts are separated by single commas"},
       {"log 2: currency 10$", "units.txt:1: \"currency 10$\": a currency cannot hold a digit"},

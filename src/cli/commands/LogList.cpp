@@ -13,13 +13,15 @@ namespace tanvel::commands {
 namespace {
 
 struct Units {
-  std::string distance, volume, currency;
+  std::string distance, volume, currency, economy;
 };
 
-// What a log's figures are measured in, as units.txt says; the currency by its symbol.
+// What a log's figures are measured in, as units.txt says; the currency by its symbol,
+// the economy's form only where the log gives one.
 Units logUnits(const UnitsReading& file, int slot) {
   const LogUnits units = unitsFor(file, slot);
-  return {distanceName(units.distance), volumeName(units.volume), currencySymbol(units.currency)};
+  return {distanceName(units.distance), volumeName(units.volume), currencySymbol(units.currency),
+          units.economy ? economyFormName(*units.economy) : ""};
 }
 
 struct LogList final : Command {
@@ -54,7 +56,9 @@ struct LogList final : Command {
     for (const LogSlot& log : logs) {
       const Units units = logUnits(unitsFile, log.slot);
       table.add({std::to_string(log.slot), fieldText(log.entry.name()), fieldText(log.entry.lastEntry()),
-                 std::to_string(recordCount(log.entry)), units.distance + ", " + units.volume + ", " + units.currency});
+                 std::to_string(recordCount(log.entry)),
+                 units.distance + ", " + units.volume + ", " + units.currency +
+                     (units.economy.empty() ? "" : ", " + units.economy)});
     }
     context.out << table.text();
     return 0;

@@ -13,7 +13,7 @@ struct LogSet final : Command {
   const char* again() const override { return "set the units"; }
 
   int log = 0;
-  std::string distance, volume;
+  std::string distance, volume, economy;
   std::optional<std::string> currency;
   UnitsGiven given;
 
@@ -23,6 +23,10 @@ struct LogSet final : Command {
     command.add_option("--volume", volume, "What its fuel is measured in: gal (US), imp-gal or L")->type_name("UNIT");
     command.add_option("--currency", currency, "Its amounts' currency: a symbol (\u20AC, \u00A3, $) or an ISO 4217 code")
         ->type_name("TEXT");
+    command.add_option("--economy", economy,
+                       "How its fuel economy is given: km/L (a distance per volume, mpg in miles and gallons) "
+                       "or L/100km")
+        ->type_name("FORM");
   }
 
   void check(Context& context) override {
@@ -42,8 +46,12 @@ struct LogSet final : Command {
       if (!problem.empty()) context.usage("--currency " + *currency + ": " + problem);
       given.currency = currency;
     }
-    if (!given.distance && !given.volume && !given.currency) {
-      context.usage("give --distance, --volume, --currency, or more than one");
+    if (!economy.empty()) {
+      given.economy = economyFormNamed(economy);
+      if (!given.economy) context.usage("--economy " + economy + ": the economy is km/L or L/100km");
+    }
+    if (!given.distance && !given.volume && !given.currency && !given.economy) {
+      context.usage("give --distance, --volume, --currency, --economy, or more than one");
     }
   }
 

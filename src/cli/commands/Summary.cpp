@@ -38,22 +38,39 @@ struct Summary final : Command {
 
   int run(Context& context) override {
     const std::optional<int> asked = year >= 0 ? std::optional<int>(year) : std::nullopt;
-    context.out << summaryReport(logSummary(context.records.readAll(), asked), context.log, json, context.units);
-    if (!json) context.out << fuelLine(context);
+    const LogSummary summary = logSummary(context.records.readAll(), asked);
+    std::string problem;
+    const std::optional<Economy> economy = fuelEconomy(context, problem);
+    if (json) {
+      if (!problem.empty()) context.err << "tanvel: " << problem << "\n";
+      const bool fills = economy && !economy->rows.empty();
+      context.out << summaryReport(summary, context.log, true, context.units, fills ? &*economy : nullptr);
+      return 0;
+    }
+    context.out << summaryReport(summary, context.log, false, context.units);
+    // "Fuel economy: 26.6 mpg on average over 22 tanks", for a log whose fill-ups give one.
+    if (!problem.empty()) {
+      context.out << "Fuel economy: " << problem << "\n";
+    } else if (economy && economy->average) {
+      context.out << "Fuel economy: " << economyFigureText(*economy->average, economy->units.form) << " "
+                  << formName(economy->units) << " on average over " << economy->tanks
+                  << (economy->tanks == 1 ? " tank\n" : " tanks\n");
+    }
     return 0;
   }
 
-  // "Fuel economy: 26.6 mpg on average over 22 tanks", for a log whose fill-ups give one.
-  static std::string fuelLine(Context& context) {
+  // The log's fuel economy; none for a log that counts hours, or where fuel.txt does not
+  // read (`problem` says why).
+  static std::optional<Economy> fuelEconomy(Context& context, std::string& problem) {
     const std::optional<EconomyUnits> units = economyUnitsFor(context.units);
-    if (!units) return {};
-    const FuelReading reading = readFuel();
-    if (!reading.error.empty()) return "Fuel economy: " + reading.error + "\n";
-    const Economy economy =
-        tanvel::fuelEconomy(reading.fills, context.log, logRecords(context.records), context.today.year, *units);
-    if (!economy.average) return {};
-    return "Fuel economy: " + economyFigureText(*economy.average, units->form) + " " + formName(*units) +
-           " on average over " + std::to_string(economy.tanks) + (economy.tanks == 1 ? " tank\n" : " tanks\n");
+    if (!units) return std::nullopt;
+    FuelReading reading = readFuel();
+    if (!reading.error.empty()) {
+      problem = reading.error;
+      return std::nullopt;
+    }
+    return tanvel::fuelEconomy(std::move(reading.fills), context.log, logRecordGists(context.records),
+                               context.today.year, *units);
   }
 };
 
