@@ -7,6 +7,7 @@
 #include "core/Text.h"
 #include "data/FuelFile.h"
 #include "support/DataFiles.h"
+#include "support/SysOverride.h"
 
 namespace tanvel::test {
 namespace {
@@ -227,6 +228,48 @@ TEST(FuelAdd, TheRecordAndItsLineInOneStep) {
     std::vector<std::string> line = {"fuel", "add", "--log", "1", "--date", "2026-03-01", "--mileage", "41900", "-C", folder.path()};
     line.insert(line.end(), args.begin(), args.end());
     EXPECT_EQ(runCli(line).status, 2) << args[1];
+  }
+}
+
+// The line goes into fuel.txt before the record goes into the log: a fuel.txt that
+// cannot be written leaves both as they were, and a record that cannot be written takes
+// its line back out (a fuel.txt there was before back byte for byte, one that was not
+// gone again), so no failure leaves a fill-up half added.
+TEST(FuelAdd, AFailureOnEitherFileLeavesTheFolderAsItWas) {
+  const std::string fuelFull = "tanvel: error 61 (Disk full) in writeFuel: fuel.txt: No space left on device\n";
+  const std::string recordFull = "tanvel: error 61 (Disk full) in writeRecord: TNVL1.DAT: No space left on device\n";
+  const struct {
+    const char* name;
+    SysCall call;
+    bool fuelBefore;
+    std::string err;
+  } cases[] = {
+      {"fuel.txt's new text", SysCall::write, true, fuelFull},
+      {"fuel.txt put in place", SysCall::rename, true, fuelFull},
+      {"the record", SysCall::pwrite, true, recordFull},
+      {"the record, no fuel.txt before", SysCall::pwrite, false, recordFull},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempFolder folder;
+    writeLog(folder, {recordBytes(41000, "01-10-26", "Fuel", 50)});
+    folder.write("tanstrg.dat", presetsFile({"Oil change"}));
+    if (c.fuelBefore) folder.write("fuel.txt", "# mine\r\n1 1 2026-01-10 41000 12.5 gal full\r\n");
+    const Files before = filesIn(folder.path());
+    CliRun run;
+    {
+      SysOverride sys;
+      sys.fail(c.call, ENOSPC);
+      run = runCli({"fuel", "add", "--log", "1", "--date", "2026-02-01", "--mileage", "41300", "--volume", "11", "-C",
+                    folder.path()});
+    }
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, c.err);
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(filesIn(folder.path()), before);
+    std::vector<std::string> names = {".tanvel-lock", "TANLIST.DAT", "TNVL1.DAT", "tanstrg.dat"};
+    if (c.fuelBefore) names.insert(names.begin() + 3, "fuel.txt");
+    EXPECT_EQ(folder.names(), names) << "nothing left over from the safe replace";
   }
 }
 
