@@ -1,7 +1,9 @@
 // ASCII case folding, the trimmed field, services compared, Unicode stored as code page 437.
 #include "core/Text.h"
 
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
 
 #include "core/Cp437.h"
 
@@ -27,6 +29,14 @@ std::string_view withoutTrailingBlanks(std::string_view text) {
 }
 
 std::string_view trimmedField(std::string_view stored) {
+  // Eight bytes at a time while each is a blank or a zero (no bit but 0x20 set): a
+  // service is filled out with dozens of blanks, and every export row trims two fields.
+  while (stored.size() >= 8) {
+    std::uint64_t word;
+    std::memcpy(&word, stored.data() + stored.size() - 8, 8);
+    if ((word & ~std::uint64_t{0x2020202020202020}) != 0) break;
+    stored.remove_suffix(8);
+  }
   while (!stored.empty() && (stored.back() == ' ' || stored.back() == '\0')) stored.remove_suffix(1);
   return stored;
 }

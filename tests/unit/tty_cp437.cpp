@@ -2,9 +2,11 @@
 #include <gtest/gtest.h>
 
 #include <set>
+#include <utility>
 #include <string>
 
 #include "core/Cp437.h"
+#include "core/Text.h"
 
 namespace tanvel {
 namespace {
@@ -66,6 +68,22 @@ TEST(Cp437, StoredTextBecomesGlyphsControlBytesToo) {
   EXPECT_EQ(cp437ToUtf8(std::string("\0\x7f", 2)), " ⌂");
   EXPECT_EQ(cp437ToUtf8("plain text"), "plain text");
   EXPECT_EQ(cp437ToUtf8(""), "");
+}
+
+// A stored field loses its trailing blanks and zero bytes, and only those: bytes that
+// share a bit with the blank (0xA0, '0', '`') stay, on either side of an eight-byte step.
+TEST(Cp437, AStoredFieldIsTrimmedOfBlanksAndZerosOnly) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"Oil change" + std::string(37, ' '), "Oil change"},
+      {std::string("ab\0 \0 \0  \0 \0\0      ", 22), "ab"},
+      {"x" + std::string(8, ' '), "x"},
+      {"a\xA0" + std::string(15, ' '), "a\xA0"},
+      {"1230" + std::string(8, '\0'), "1230"},
+      {"`" + std::string(16, ' '), "`"},
+      {std::string(47, ' '), ""},
+      {" lead  in", " lead  in"},
+  };
+  for (const auto& [stored, trimmed] : cases) EXPECT_EQ(trimmedField(stored), trimmed);
 }
 
 }  // namespace
