@@ -73,9 +73,10 @@ TEST(Cp437, StoredTextBecomesGlyphsControlBytesToo) {
 // A stored field loses its trailing blanks and zero bytes, and only those: bytes that
 // share a bit with the blank (0xA0, '0', '`') stay, on either side of an eight-byte step.
 TEST(Cp437, AStoredFieldIsTrimmedOfBlanksAndZerosOnly) {
+  using namespace std::string_literals;
   const std::pair<std::string, std::string> cases[] = {
       {"Oil change" + std::string(37, ' '), "Oil change"},
-      {std::string("ab\0 \0 \0  \0 \0\0      ", 22), "ab"},
+      {"ab\0 \0 \0  \0 \0\0      "s, "ab"},
       {"x" + std::string(8, ' '), "x"},
       {"a\xA0" + std::string(15, ' '), "a\xA0"},
       {"1230" + std::string(8, '\0'), "1230"},
