@@ -130,6 +130,10 @@ TEST_F(FuelFolder, KmPerLitreWhereTheLogSaysSo) {
             "Total cost: 251.24\nFuel economy: 7.2 km/L on average over 2 tanks\n");
   const CliRun list = runCli({"log", "list", "-C", folder.path()});
   EXPECT_NE(list.out.find("  km, L, $, km/L\n"), std::string::npos) << list.out;
+  const nlohmann::ordered_json logs =
+      nlohmann::ordered_json::parse(runCli({"log", "list", "--json", "-C", folder.path()}).out);
+  EXPECT_EQ(logs["version"], 2);
+  EXPECT_EQ(logs["logs"][0]["economy"], "km/L");
 
   ASSERT_EQ(runCli({"log", "set", "1", "--economy", "L/100km", "-C", folder.path()}).status, 0);
   EXPECT_EQ(heading(), "Fuel economy, log 1: L/100 km (litres, km) | Average: 13.82 L/100 km over 630 km and 87.06 L (2 tanks)");

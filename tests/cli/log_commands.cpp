@@ -84,6 +84,7 @@ TEST_F(LogCommands, ListShowsEveryLogWithItsRecordsAsTextAndJson) {
   ASSERT_EQ(json["logs"].size(), 2u);
   EXPECT_EQ(json["logs"][0]["lastEntry"], "1985-03-07");
   EXPECT_EQ(json["logs"][0]["records"], 2);
+  EXPECT_TRUE(json["logs"][0]["economy"].is_null()) << "the usual form of its units";
   EXPECT_EQ(json["logs"][1]["slot"], 16);
   EXPECT_TRUE(json["logs"][1]["lastEntry"].is_null());
 

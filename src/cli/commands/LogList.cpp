@@ -34,13 +34,15 @@ struct LogList final : Command {
     const UnitsReading unitsFile = readUnits();
     if (!unitsFile.error.empty()) throw Refusal{unitsFile.error};
     if (json) {
-      Json document = jsonDocument("logs", 1);
+      // Version 2 adds each log's economy form.
+      Json document = jsonDocument("logs", 2);
       Json& list = document["logs"] = Json::array();
       for (const LogSlot& log : logs) {
         Json item = logJson(log.slot, log.entry, context.today.year);
         item["records"] = recordCount(log.entry);
         const Units units = logUnits(unitsFile, log.slot);
         item["units"] = Json{{"distance", units.distance}, {"volume", units.volume}, {"currency", units.currency}};
+        item["economy"] = units.economy.empty() ? Json(nullptr) : Json(units.economy);
         list.push_back(std::move(item));
       }
       context.out << document.dump(2) << "\n";
