@@ -12,6 +12,7 @@
 #include "cli/CommandLine.h"
 #include "formats/ICalendar.h"
 #include "models/Forecast.h"
+#include "data/IntervalsFile.h"
 #include "data/LogScanner.h"
 #include "support/Harness.h"
 

@@ -143,15 +143,6 @@ std::string readLine(std::string_view rest, FillLine& fill) {
 
 }  // namespace
 
-double litresIn(VolumeUnit unit) {
-  switch (unit) {
-    case VolumeUnit::usGallons: return litresPerUsGallon;
-    case VolumeUnit::imperialGallons: return litresPerImperialGallon;
-    case VolumeUnit::litres: return 1;
-  }
-  return 1;
-}
-
 FuelReading parseFuel(std::string_view text) {
   FuelReading reading;
   reading.fills.reserve(static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) + 1);
@@ -207,12 +198,6 @@ std::string withFills(std::string_view text, const std::vector<FillLine>& fills)
     out += lineEnd;
   }
   return out;
-}
-
-bool fillHolds(const FillLine& fill, const LogRecord& record, int currentYear) {
-  if (record.isFree()) return false;
-  const std::optional<Date> date = monthDayYear(record.date(), currentYear);
-  return date && *date == fill.date && record.mileage() == fill.mileage;
 }
 
 FuelText readFuelText() { return readSideFile(fuelFile); }

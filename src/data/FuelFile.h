@@ -9,6 +9,7 @@
 #include "core/Date.h"
 #include "core/LogUnits.h"
 #include "data/DataFileNames.h"
+#include "data/FillLine.h"
 #include "data/LogRecord.h"
 #include "data/RecordFile.h"
 #include "data/SideFile.h"
@@ -33,27 +34,6 @@ inline constexpr const char* fuelFileName = "fuel.txt";
 // What a backup takes of any data file: some 150,000 fills.
 inline constexpr std::size_t longestFuelFile = largestDataFile;
 
-// Exact by definition: the US gallon is 231 cubic inches, the imperial 4.54609 litres.
-inline constexpr double litresPerUsGallon = 3.785411784;
-inline constexpr double litresPerImperialGallon = 4.54609;
-double litresIn(VolumeUnit unit);
-
-struct FillLine {
-  int line = 0;  // from 1, in the file read; 0 for a line not yet written
-  int log = 0;
-  int record = 0;
-  Date date{};
-  float mileage = 0;  // as its record holds it
-  double volume = 0;
-  VolumeUnit unit = VolumeUnit::usGallons;
-  bool partial = false;
-  bool missedBefore = false;
-  std::optional<double> price;  // a unit of volume
-  std::string grade;
-
-  friend bool operator==(const FillLine&, const FillLine&) = default;
-};
-
 // The fills of the file in its order, or the first line that does not read, as
 // "fuel.txt:LINE: what is wrong" (then `fills` is empty).
 struct FuelReading {
@@ -71,10 +51,6 @@ std::string fillProblem(const FillLine& fill);
 // The text with the fills' lines added at its end (a new file begins with the comment
 // that names the fields); every line already there stays byte for byte.
 std::string withFills(std::string_view text, const std::vector<FillLine>& fills);
-
-// The line still applies: its record is written and holds its date (two-digit years
-// against currentYear) and its mileage.
-bool fillHolds(const FillLine& fill, const LogRecord& record, int currentYear);
 
 // fuel.txt of the current directory, found without regard to case: its text, empty
 // when there is none; `error` past longestFuelFile. Failures of the file itself are

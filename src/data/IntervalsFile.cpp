@@ -195,15 +195,6 @@ bool readSection(std::string_view text, int& log, std::string& problem) {
 
 }  // namespace
 
-DistanceInterval intervalIn(const ServiceIntervals& intervals, DistanceUnit logUnit) {
-  if (!intervals.miles) return {};
-  const DistanceUnit unit = intervals.distanceUnit;
-  if (unit == logUnit) return {intervals.miles, false};
-  if (unit == DistanceUnit::hours || logUnit == DistanceUnit::hours) return {};
-  const double count = unit == DistanceUnit::miles ? *intervals.miles * kmPerMile : *intervals.miles / kmPerMile;
-  return {std::max(1, static_cast<int>(std::lround(count))), true};
-}
-
 std::string unitRefusal(const std::vector<IntervalsLine>& lines, DistanceUnit logUnit, int log) {
   for (const IntervalsLine& line : lines) {
     if (!line.intervals.miles || intervalIn(line.intervals, logUnit).count) continue;

@@ -11,6 +11,7 @@
 #include "core/TimeInterval.h"
 #include "core/LogUnits.h"
 #include "data/DataFileNames.h"
+#include "data/ServiceIntervals.h"
 #include "data/SideFile.h"
 
 // intervals.txt in the data folder: how often the user wants each service done, one
@@ -38,25 +39,6 @@ namespace tanvel {
 // A file of intervals is a few lines; anything near this is not one.
 inline constexpr std::size_t longestIntervalsFile = 1 << 20;
 
-struct ServiceIntervals {
-  // The interval by mileage, a whole number of `distanceUnit`: a line may give it in
-  // another unit than its log's (see intervalIn).
-  std::optional<int> miles;
-  std::optional<TimeInterval> time;
-  DistanceUnit distanceUnit = DistanceUnit::miles;
-
-  friend bool operator==(const ServiceIntervals&, const ServiceIntervals&) = default;
-};
-
-struct IntervalsLine {
-  int line = 0;            // from 1
-  int log = 0;             // the log of the section it is in; 0 before any section: every log's
-  std::string service;     // UTF-8, as written (without its quotes)
-  std::string stored;      // the same in code page 437, as a record holds it
-  ServiceIntervals intervals;
-  std::string comment;     // from the hash after the parts to the line's end, if any
-};
-
 // The services of the file in its order, or the first line that does not read, as
 // "intervals.txt:LINE: what is wrong" (then `services` is empty).
 struct IntervalsSection {
@@ -70,15 +52,6 @@ struct IntervalsReading {
 };
 IntervalsReading parseIntervals(std::string_view text);
 
-// The interval by mileage in a log's distance unit: miles and km each other's, rounded
-// to the whole unit (1 mile is 1.609344 km); none for hours beside miles or km, which
-// measure different things (unitRefusal says so). `converted` when the line gave it in
-// the other unit.
-struct DistanceInterval {
-  std::optional<int> count;
-  bool converted = false;
-};
-DistanceInterval intervalIn(const ServiceIntervals& intervals, DistanceUnit logUnit);
 // The first line whose interval by mileage cannot be had in the log's unit, as
 // "intervals.txt:LINE: ...", or empty.
 std::string unitRefusal(const std::vector<IntervalsLine>& lines, DistanceUnit logUnit, int log);

@@ -7,6 +7,7 @@
 
 #include "core/Cp437.h"
 #include "core/Failure.h"
+#include "core/Text.h"
 #include "formats/Digest.h"
 #include "formats/ForecastOutput.h"
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "data/FuelFile.h"
+#include "data/FillLine.h"
 #include "data/LogRecord.h"
 
 // Fuel economy from a log's fill-ups. A tank runs from one full fill to the next and

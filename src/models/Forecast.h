@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "core/Date.h"
-#include "data/IntervalsFile.h"
+#include "data/ServiceIntervals.h"
 #include "data/PresetTable.h"
 #include "data/LogRecord.h"
 #include "models/RecordDates.h"

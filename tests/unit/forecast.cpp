@@ -1,6 +1,7 @@
 // The forecast over logs built in memory: regular logs whose answers can be worked out by
 // hand, then seeded random logs against a second, plain reading of the rules.
 #include "models/Forecast.h"
+#include "data/IntervalsFile.h"
 
 #include <gtest/gtest.h>
 

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "data/IntervalsFile.h"
 #include "support/DataFiles.h"
 
 namespace tanvel {

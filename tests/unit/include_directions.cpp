@@ -40,9 +40,9 @@ const std::map<std::string, std::set<std::string>> allowed = {
 };
 
 // Headers of an allowed folder that a folder may still not include: the models work from
-// a log's records as values, never from its open file.
+// a log's records, its fills and its intervals as values, never from their files.
 const std::map<std::string, std::set<std::string>> refused = {
-    {"models", {"data/RecordFile.h", "data/LogScanner.h"}},
+    {"models", {"data/RecordFile.h", "data/LogScanner.h", "data/FuelFile.h", "data/IntervalsFile.h"}},
 };
 
 struct Include {
