@@ -1,8 +1,6 @@
 // The program's entry: the command line when there are arguments; otherwise, or for
 // `tanvel -C FOLDER` alone in that folder, the folder lock, the terminal and the screens,
 // and the exit status they end with.
-#include <clocale>
-#include <csignal>
 #include <iostream>
 #include <memory>
 #include <new>
@@ -59,9 +57,7 @@ void keepUnsavedRecord(const tanvel::UnsavedRecord& unsaved, int log) {
 
 int main(int argc, char** argv) {
   using namespace tanvel;
-  // Past the file-size limit a write then fails with EFBIG, which the error screen
-  // reports as a full disk, instead of the signal ending the program mid-record.
-  std::signal(SIGXFSZ, SIG_IGN);
+  failWritesPastTheFileSizeLimit();
   // With arguments it is the command line, which never touches the terminal.
   std::optional<FolderEntered> folder;
   if (argc > 1) {
@@ -90,10 +86,6 @@ int main(int argc, char** argv) {
   }
   // Named once the terminal is restored, so that the screens stay as they are.
   const std::string conflictCopies = conflictCopiesNotice();
-  // The user's locale names the terminal's character set; numbers keep the C locale's
-  // decimal point, which the screens and the files rely on.
-  std::setlocale(LC_ALL, "");
-  std::setlocale(LC_NUMERIC, "C");
   std::unique_ptr<TtyTerminal> terminal;
   try {
     terminal = TtyTerminal::onStandardStreams();

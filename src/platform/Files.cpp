@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <deque>
@@ -770,5 +771,7 @@ void BlockFile::undoWrite(std::uint64_t offset, const std::vector<std::uint8_t>&
   }
   flushData(fd_);  // as far as the disk allows, like the rest of the undo
 }
+
+void failWritesPastTheFileSizeLimit() { std::signal(SIGXFSZ, SIG_IGN); }
 
 }  // namespace tanvel

@@ -244,4 +244,8 @@ class BlockFile {
   std::string name_;
 };
 
+// Past the file-size limit (ulimit -f) a write fails with EFBIG, which is said as a full
+// disk is, instead of SIGXFSZ ending the program in the middle of a record.
+void failWritesPastTheFileSizeLimit();
+
 }  // namespace tanvel

@@ -120,4 +120,25 @@ TEST(IncludeDirections, AnUpwardOrSidewaysIncludeIsCaught) {
                   .empty());
 }
 
+// The system is called from platform/ alone: the headers that declare its calls are
+// included nowhere else. What other folders take of them is types and constants only:
+// the modes of sys/stat.h (for the seam's stat results) and sig_atomic_t.
+TEST(IncludeDirections, OnlyThePlatformIncludesTheSystemsCalls) {
+  static const std::regex systemHeader(
+      R"re(^\s*#\s*include\s*<((unistd|fcntl|dlfcn|iconv|signal|locale|poll|termios|dirent|pwd|spawn|sys/[a-z]+)\.h|csignal|clocale)>)re");
+  static const std::set<std::string> typesOnly = {"sys/stat.h", "csignal"};
+  const fs::path src = fs::path(TANVEL_SOURCE_DIR) / "src";
+  for (const auto& entry : fs::recursive_directory_iterator(src)) {
+    const std::string file = fs::relative(entry.path(), src).generic_string();
+    if (!entry.is_regular_file() || file.rfind("platform/", 0) == 0) continue;
+    std::ifstream in(entry.path());
+    for (std::string text; std::getline(in, text);) {
+      std::smatch match;
+      if (std::regex_search(text, match, systemHeader) && typesOnly.count(match[1]) == 0) {
+        ADD_FAILURE() << file << ": <" << match[1] << ">: a system call belongs behind the seam in platform/";
+      }
+    }
+  }
+}
+
 }  // namespace

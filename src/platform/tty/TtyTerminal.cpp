@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <clocale>
 #include <csignal>
 #include <cstdlib>
 #include <string_view>
@@ -273,6 +274,8 @@ TtyTerminal::TtyTerminal(int inFd, int outFd, const std::string& codeset) {
 }
 
 std::unique_ptr<TtyTerminal> TtyTerminal::onStandardStreams() {
+  std::setlocale(LC_ALL, "");
+  std::setlocale(LC_NUMERIC, "C");
   if (::isatty(STDIN_FILENO) == 0) throw TerminalUnavailable{"standard input is not a terminal"};
   // The screen would go into a file or a pipe while the keys still acted on the data.
   if (::isatty(STDOUT_FILENO) == 0) throw TerminalUnavailable{"standard output is not a terminal"};

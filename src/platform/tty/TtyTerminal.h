@@ -36,7 +36,8 @@ class TtyTerminal final : public Terminal {
   // `outFd` may be a pipe, for tests that read what the terminal is sent.
   explicit TtyTerminal(int inFd = 0, int outFd = 1, const std::string& codeset = "UTF-8");
   // The program's terminal: standard input and output, both of which must be the
-  // terminal, in the character set of the current locale.
+  // terminal, in the character set of the user's locale, which the process takes here
+  // (numbers keep the C locale's decimal point, which the screens and the files rely on).
   static std::unique_ptr<TtyTerminal> onStandardStreams();
   ~TtyTerminal() override;
   TtyTerminal(const TtyTerminal&) = delete;
