@@ -114,7 +114,8 @@ const char* paperRule(Paper paper) {
 }
 
 // The styles of every page: black on white, the table's heading on every printed page,
-// no row and no chart cut by a page's end, the vehicle and page number in the margin.
+// no row and no chart cut by a page's end, the vehicle and page number in the margin. A
+// forecast's service may wrap: long names beside km and days pushed its status off the page.
 void appendHead(std::string& out, std::string_view title, std::string_view marginLeft,
                 std::string_view marginRight, Paper paper) {
   out += "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\"/>\n"
@@ -138,7 +139,7 @@ void appendHead(std::string& out, std::string_view title, std::string_view margi
          "table.list tbody td { border-bottom: 0.5pt solid #bbb; }\n"
          "table.list tr { break-inside: avoid; page-break-inside: avoid; }\n"
          "td.n, th.n, table.records td:nth-child(2n) { text-align: right; white-space: nowrap; }\n"
-         "table.records td:first-child, table.forecast td:nth-child(-n+2), table.forecast td:nth-child(5) {\n"
+         "table.records td:first-child, table.forecast td:nth-child(2), table.forecast td:nth-child(5) {\n"
          "  white-space: nowrap; }\n"
          "table.totals th { font-weight: normal; padding-left: 0; }\n"
          "figure { margin: 0 0 1em; break-inside: avoid; page-break-inside: avoid; }\n"
